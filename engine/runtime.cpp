@@ -8,6 +8,7 @@
 #include "engine/logger.h"
 #include "engine/runtime_state.h"
 #include "platform/file_system.h"
+#include "platform/gbk.h"
 #include "platform/module.h"
 
 namespace engine_state {
@@ -70,6 +71,19 @@ int CreateLogger(const char* baseName, std::uint32_t console, std::uint32_t time
   }
   g_logger = logger;
   return 1;
+}
+
+int InitModuleRecord(HINSTANCE module) {
+  g_module = module ? module : platform::GetModuleHandle(nullptr);
+  char file[MAX_PATH] = {};
+  if (platform::GetModuleFileName(g_module, file, sizeof file) == 0) return 0;
+  char* cut = file;
+  for (char* p = file; *p; p = const_cast<char*>(platform::gbk::NextChar(p))) {
+    if (IsSeparator(*p)) cut = p + 1;
+  }
+  *cut = '\0';
+  std::memcpy(g_programFolder, file, sizeof g_programFolder);
+  return SetWorkPath(nullptr);
 }
 
 HINSTANCE GetModuleInstance() { return g_module; }

@@ -32,6 +32,9 @@ void EngineLog(int level, const char* format, ...) __attribute__((format(printf,
 
 int CreateLogger(const char* baseName, std::uint32_t console, std::uint32_t timeStamped);
 
+// Fills the module record (handle, program folder) and sets the work directory to the program
+// folder. Start-up does it; the process entry does it first, before it resolves any name.
+int InitModuleRecord(HINSTANCE module);
 HINSTANCE GetModuleInstance();
 // The program folder as kept in the module record, ending with a separator.
 const char* GetProgramFolder();

@@ -18,3 +18,10 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
 }  // namespace platform
+
+namespace platform {
+struct IconObject;
+struct CursorObject;
+using HICON = IconObject*;
+using HCURSOR = CursorObject*;
+}  // namespace platform
