@@ -1,0 +1,52 @@
+// Resource packs: zip archives, most with a password, searched after the local disk.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+inline constexpr std::size_t kPackPathSize = 256;
+inline constexpr std::size_t kPackPasswordSize = 64;
+
+enum class PackReadResult { kMissing, kFailed, kOk };
+
+// One attached archive. Its directory is indexed when it is opened: the lower-cased entry
+// name (backslash separators) of the first entry of each name, to its directory position.
+class ResourcePack {
+ public:
+  // Opens the archive at the resolved path. Null when the archive cannot be opened or the
+  // path or password does not fit its buffer.
+  static std::unique_ptr<ResourcePack> Open(const char* path, const char* password);
+  ~ResourcePack();
+  ResourcePack(const ResourcePack&) = delete;
+  ResourcePack& operator=(const ResourcePack&) = delete;
+
+  const char* path() const { return path_; }
+  std::size_t entryCount() const { return index_.size(); }
+  // Reads the entry of that wanted name (already lower-cased) whole into a buffer from
+  // std::malloc: kMissing when the pack has no such entry, kFailed when it cannot be read.
+  PackReadResult Read(const std::string& wanted, void** data, std::uint32_t* size);
+
+ private:
+  ResourcePack() = default;
+  void BuildIndex();
+
+  char path_[kPackPathSize] = {};
+  char password_[kPackPasswordSize] = {};
+  std::unordered_map<std::string, std::uint64_t> index_;
+  void* archive_ = nullptr;  // the minizip handle
+};
+
+// Puts the archive at the front of the pack list. Null or empty password: none. 1 on
+// success, 0 when the resolved path is already attached or the archive does not open.
+int AttachPack(const char* path, const char* password);
+// Closes every pack and wipes its password.
+void DetachAllPacks();
+// The content of the first pack entry of that name (either separator, any ASCII case);
+// null or empty packPath searches every pack front to back, else only the pack of that path.
+void* FindInPacks(const char* name, std::uint32_t* size, const char* packPath);
+
+// The form pack entries are looked up by: '/' becomes '\' and ASCII capitals small letters,
+// never inside a double-byte character. False when it does not fit MAX_PATH.
+bool NormalizePackName(const char* name, std::string& out);
