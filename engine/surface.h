@@ -2,11 +2,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/types.h"
+#include "platform/window_geometry.h"
 
-namespace platform {
-struct RECT;
-}
 using platform::RECT;
 
 // 0xAARRGGBB; in memory a pixel's bytes are B, G, R, A.
