@@ -52,7 +52,7 @@ void OraclePass(std::uint8_t* block, const std::uint8_t* key, bool decrypt) {
 
 Bytes Oracle(const Bytes& data, const Bytes& key, bool decrypt) {
   std::uint8_t k[16] = {};
-  std::memcpy(k, key.data(), key.size() < 16 ? key.size() : 16);
+  if (!key.empty()) std::memcpy(k, key.data(), key.size() < 16 ? key.size() : 16);
   Bytes out = data;
   out.resize((data.size() + 7) / 8 * 8, 0);
   for (std::size_t offset = 0; offset < out.size(); offset += 8) {
