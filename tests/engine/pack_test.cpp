@@ -1,0 +1,260 @@
+#include "engine/resource_pack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/file_data.h"
+#include "engine/runtime.h"
+#include "engine/zip_crypto.h"
+#include "tests/engine/file_test_log.h"
+#include "tests/support/temp_dir.h"
+#include "tools/pack_maker/pack_writer.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::string Compressible() {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i % 17) + " of the test file\n";
+  return text;
+}
+
+// Offsets of a single-entry archive as PackWriter lays it out.
+constexpr std::size_t kLocalHeaderSize = 30;
+
+class PackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(SetWorkPath(work_.path().c_str()), 1); }
+  void TearDown() override {
+    DetachAllPacks();
+    SetWorkPath("");
+  }
+
+  // Runs the zip program in the work folder, moving the files into the pack, so that only
+  // the pack holds them: zip -q -m [options] -P password pack files...
+  void RunZip(const std::string& pack, const std::string& options, const std::string& password,
+              const std::string& files) {
+    std::string command = "cd '" + work_.path() + "' && zip -q -m " + options + " -P '" + password + "' '" + pack +
+                          "' " + files;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  void WritePack(const std::string& pack, const std::string& password,
+                 const std::vector<std::pair<std::string, std::string>>& entries,
+                 pack_maker::Compression compression = pack_maker::Compression::kBest) {
+    pack_maker::PackWriter writer(password, compression);
+    for (const auto& [name, content] : entries) ASSERT_TRUE(writer.Add(name, Bytes(content)));
+    ASSERT_TRUE(writer.WriteTo(work_.File(pack)));
+  }
+
+  std::string Load(const char* name) {
+    std::uint32_t size = 12345;
+    void* data = LoadFileData(name, &size);
+    if (data == nullptr) return "<null>";
+    std::string bytes(static_cast<const char*>(data), size);
+    FreeFileData(data);
+    return bytes;
+  }
+
+  std::string PackPath(const std::string& pack) { return ResolveFileName(pack.c_str()); }
+
+  test_support::TempDir work_;
+  file_test::LogCapture log_;
+};
+
+TEST_F(PackTest, ReadsStoredDeflatedAndEmptyEntriesOfAZipProgramPack) {
+  std::string big = Compressible();
+  work_.Write("src/big.txt", big);
+  work_.Write("src/small.txt", "hi\n");
+  work_.Write("src/empty.txt", "");
+  RunZip("deflated.zip", "", "Zp7#kQ", "src/big.txt src/small.txt src/empty.txt");
+  work_.Write("src/big.txt", big);
+  RunZip("stored.zip", "-0", "Zp7#kQ", "src/big.txt");
+
+  ASSERT_EQ(AttachPack("stored.zip", "Zp7#kQ"), 1);
+  EXPECT_EQ(Load("src/big.txt"), big);
+  ASSERT_EQ(AttachPack("deflated.zip", "Zp7#kQ"), 1);
+  EXPECT_EQ(Load("src/big.txt"), big);
+  EXPECT_EQ(Load("src\\small.txt"), "hi\n");
+  std::uint32_t size = 99;
+  void* empty = LoadFileData("SRC/EMPTY.TXT", &size);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(size, 0u);
+  FreeFileData(empty);
+}
+
+TEST_F(PackTest, AWrongOrMissingPasswordFailsAndIsNeverLogged) {
+  work_.Write("src/a.txt", Compressible());
+  RunZip("p.zip", "", "right1", "src/a.txt");
+  ASSERT_EQ(AttachPack("p.zip", "wrong1"), 1);
+  EXPECT_EQ(Load("src/a.txt"), "<null>");
+  EXPECT_TRUE(log_.Has("Can't load 'src\\a.txt' from packs '" + PackPath("p.zip") + "'."));
+  DetachAllPacks();
+  ASSERT_EQ(AttachPack("p.zip", nullptr), 1);
+  EXPECT_EQ(Load("src/a.txt"), "<null>");
+  EXPECT_FALSE(log_.Has("wrong1"));
+  EXPECT_FALSE(log_.Has("right1"));
+}
+
+TEST_F(PackTest, OurOwnPacksReadWithTheRightPasswordOnly) {
+  for (auto compression : {pack_maker::Compression::kBest, pack_maker::Compression::kStore}) {
+    WritePack("own.zip", "Zp7#kQ", {{"Skin/Big.txt", Compressible()}, {"e", ""}}, compression);
+    ASSERT_EQ(AttachPack("own.zip", "Zp7#kQ"), 1);
+    EXPECT_EQ(Load("skin/big.TXT"), Compressible());
+    EXPECT_EQ(Load("e"), "");
+    DetachAllPacks();
+    ASSERT_EQ(AttachPack("own.zip", "Zp7#kX"), 1);
+    EXPECT_EQ(Load("skin/big.txt"), "<null>");
+    DetachAllPacks();
+  }
+}
+
+TEST_F(PackTest, PlainEntriesReadWithOrWithoutAPackPassword) {
+  WritePack("plain.zip", "", {{"a.txt", "plain"}});
+  ASSERT_EQ(AttachPack("plain.zip", "Zp7#kQ"), 1);
+  EXPECT_EQ(Load("a.txt"), "plain");
+}
+
+TEST_F(PackTest, TheLastAttachedPackThatHoldsTheNameDecides) {
+  WritePack("first.zip", "pw1", {{"both.txt", "first"}, {"only1.txt", "one"}});
+  WritePack("second.zip", "pw2", {{"both.txt", "second"}});
+  ASSERT_EQ(AttachPack("first.zip", "pw1"), 1);
+  ASSERT_EQ(AttachPack("second.zip", "pw2"), 1);
+  EXPECT_EQ(Load("both.txt"), "second");
+  EXPECT_EQ(Load("only1.txt"), "one");
+
+  // A pack that holds the name but cannot read it does not fall back to the next one.
+  DetachAllPacks();
+  ASSERT_EQ(AttachPack("first.zip", "pw1"), 1);
+  ASSERT_EQ(AttachPack("second.zip", "bad"), 1);
+  EXPECT_EQ(Load("both.txt"), "<null>");
+  EXPECT_TRUE(log_.Has("Can't load 'both.txt' from packs '" + PackPath("second.zip") + "'."));
+  EXPECT_EQ(Load("only1.txt"), "one");
+}
+
+TEST_F(PackTest, NamesMatchWithoutRegardToAsciiCaseOrSeparators) {
+  WritePack("p.zip", "", {{"Skin/Button.PNG", "button"}, {"皮肤\\Ab.txt", "gbk"}, {"skin/button.png", "second"}});
+  ASSERT_EQ(AttachPack("p.zip", nullptr), 1);
+  EXPECT_EQ(Load("SKIN\\BUTTON.png"), "button");  // the first entry of a name wins
+  EXPECT_EQ(Load("皮肤/aB.TXT"), "gbk");
+  EXPECT_EQ(Load("Skin/Missing.PNG"), "<null>");
+  EXPECT_TRUE(log_.Has("Can't find 'skin\\missing.png' from all packs."));
+}
+
+TEST_F(PackTest, CaseFoldingLeavesTrailBytesOfDoubleByteCharactersAlone) {
+  // "譈" is 0xD7 0x47 in GBK and "譮" 0xD7 0x67: byte-wise folding would make them one name.
+  WritePack("p.zip", "", {{"\xD7\x47.txt", "upper"}, {"\xD7\x67.txt", "lower"}});
+  ASSERT_EQ(AttachPack("p.zip", nullptr), 1);
+  EXPECT_EQ(Load("\xD7\x47.txt"), "upper");
+  EXPECT_EQ(Load("\xD7\x67.TXT"), "lower");
+}
+
+TEST_F(PackTest, NoPackOrANamedPackThatLacksTheName) {
+  std::uint32_t size = 0;
+  EXPECT_EQ(FindInPacks("A.txt", &size, nullptr), nullptr);
+  EXPECT_TRUE(log_.Has("Can't find 'a.txt' from all packs."));
+  WritePack("one.zip", "", {{"a.txt", "1"}});
+  WritePack("two.zip", "", {{"b.txt", "2"}});
+  ASSERT_EQ(AttachPack("one.zip", nullptr), 1);
+  ASSERT_EQ(AttachPack("two.zip", nullptr), 1);
+  std::string two = PackPath("two.zip");
+  EXPECT_EQ(FindInPacks("a.txt", &size, two.c_str()), nullptr);
+  EXPECT_TRUE(log_.Has("Can't find 'a.txt' from packs '" + two + "'."));
+  std::string oneUpper = PackPath("ONE.ZIP");
+  void* data = FindInPacks("a.txt", &size, oneUpper.c_str());
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(std::string(static_cast<char*>(data), size), "1");
+  FreeFileData(data);
+}
+
+TEST_F(PackTest, AttachingTheSamePackTwiceOrAMissingOneFails) {
+  WritePack("p.zip", "", {{"a.txt", "1"}});
+  EXPECT_EQ(AttachPack("p.zip", nullptr), 1);
+  EXPECT_EQ(AttachPack("P.ZIP", nullptr), 0);
+  EXPECT_EQ(AttachPack(work_.File("p.zip").c_str(), nullptr), 0);
+  EXPECT_EQ(AttachPack("missing.zip", nullptr), 0);
+  work_.Write("junk.zip", "this is not a zip archive");
+  EXPECT_EQ(AttachPack("junk.zip", nullptr), 0);
+  EXPECT_EQ(AttachPack("q.zip", std::string(64, 'p').c_str()), 0);  // password too long
+  EXPECT_EQ(AttachPack(std::string(300, 'x').c_str(), nullptr), 0);
+  EXPECT_EQ(log_.Text(), "");
+}
+
+// Flips one byte at offset of a single-entry pack and tries to read its entry.
+class CorruptPackTest : public PackTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, pack_maker::Compression>> {};
+
+TEST_P(CorruptPackTest, ACorruptEntryFailsWhole) {
+  auto [password, compression] = GetParam();
+  std::string content = Compressible();
+  pack_maker::PackWriter writer(password, compression);
+  ASSERT_TRUE(writer.Add("c.txt", Bytes(content)));
+  std::vector<std::uint8_t> archive = writer.Finish();
+  std::size_t dataStart = kLocalHeaderSize + 5 + (*password ? ZipCrypto::kHeaderSize : 0);
+  archive[dataStart + 100] ^= 0x20;
+  work_.Write("c.zip", std::string(archive.begin(), archive.end()));
+  ASSERT_EQ(AttachPack("c.zip", password), 1);
+  EXPECT_EQ(Load("c.txt"), "<null>");
+  EXPECT_TRUE(log_.Has("Can't load 'c.txt' from packs"));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, CorruptPackTest,
+                         ::testing::Combine(::testing::Values("", "Zp7#kQ"),
+                                            ::testing::Values(pack_maker::Compression::kBest,
+                                                              pack_maker::Compression::kStore)));
+
+void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+TEST_F(PackTest, DeclaredSizesAreCheckedBeforeAnythingIsAllocated) {
+  struct Case {
+    std::size_t field;  // offset in the central directory record
+    std::uint32_t value;
+  } cases[] = {
+      {24, 0xFFFFFFF0u},  // uncompressed size past the cap
+      {24, 100},          // smaller than the content
+      {24, 5000},         // larger than the content
+      {20, 0xFFFFFFF0u},  // compressed size past the cap
+      {16, 0x12345678},   // CRC
+  };
+  std::string content = Compressible();
+  for (const Case& c : cases) {
+    pack_maker::PackWriter writer("");
+    ASSERT_TRUE(writer.Add("s.txt", Bytes(content)));
+    std::vector<std::uint8_t> archive = writer.Finish();
+    std::size_t central = archive.size() - 22 - (46 + 5);
+    Put32(archive, central + c.field, c.value);
+    work_.Write("s.zip", std::string(archive.begin(), archive.end()));
+    ASSERT_EQ(AttachPack("s.zip", nullptr), 1);
+    EXPECT_EQ(Load("s.txt"), "<null>") << c.field << " " << c.value;
+    DetachAllPacks();
+  }
+}
+
+TEST(ZipCrypto, DecryptUndoesEncryptAndDependsOnThePassword) {
+  std::vector<std::uint8_t> plain = Bytes("The traditional cipher of zip archives.");
+  std::vector<std::uint8_t> data = plain;
+  ZipCrypto("secret").Encrypt(data.data(), data.size());
+  EXPECT_NE(data, plain);
+  std::vector<std::uint8_t> wrong = data;
+  ZipCrypto("secreT").Decrypt(wrong.data(), wrong.size());
+  EXPECT_NE(wrong, plain);
+  ZipCrypto("secret").Decrypt(data.data(), data.size());
+  EXPECT_EQ(data, plain);
+}
+
+TEST(ZipCrypto, TheCheckByteFollowsTheDataDescriptorFlag) {
+  ZipEntryInfo info;
+  info.crc = 0xAB123456;
+  info.dosDateTime = 0x5021CD34;
+  EXPECT_EQ(ZipCheckByte(info), 0xAB);
+  info.flags = kZipFlagEncrypted | kZipFlagDataDescriptor;
+  EXPECT_EQ(ZipCheckByte(info), 0xCD);
+}
+
+}  // namespace
