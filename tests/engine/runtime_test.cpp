@@ -34,6 +34,8 @@ TEST(ResolvePath, ResolvesLeadingDotSegmentsAgainstTheBase) {
       {"a\\.\\b", "C:\\P\\", "C:\\P\\a\\.\\b"},
       // A relative base whose last folder is ".." grows instead of shrinking.
       {"..\\x", "..\\", "..\\..\\x"},
+      // A relative base runs out of folders into the folder above it.
+      {"..\\..\\x", "a\\", "..\\x"},
       {"name", "", "name"},
       // Bases of this system.
       {"a/b", "/opt/p/", "/opt/p/a/b"},
