@@ -9,6 +9,7 @@
 #include "engine/runtime_state.h"
 #include "platform/file_system.h"
 #include "platform/gbk.h"
+#include "platform/gbk.h"
 #include "platform/module.h"
 
 namespace engine_state {
@@ -54,11 +55,20 @@ void SeedRandom(std::uint32_t state) { g_randomState = state; }
 void EngineLog(int level, const char* format, ...) {
   Logger* logger = g_logger;
   if (logger == nullptr || format == nullptr) return;
-  char text[8192];
+  // The log takes at most 8191 characters; the byte after them tells whether the last
+  // double-byte character is whole, so a cut never leaves half of one.
+  constexpr std::size_t kMaxText = 8191;
+  char text[kMaxText + 2];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  int n = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
+  if (n < 0) return;
+  std::size_t length = static_cast<std::size_t>(n);
+  if (length > kMaxText) {
+    std::string_view formatted(text, length < sizeof text - 1 ? length : sizeof text - 1);
+    text[platform::gbk::CutAtBoundary(formatted, kMaxText)] = '\0';
+  }
   logger->Write(level, text);
 }
 

@@ -302,13 +302,16 @@ TEST_F(LogFolder, EngineLogFormatsIntoABoundedBuffer) {
   EngineLog(LOG_INFO, "Version: %d.%d.%d", 2, 6, 1016);
   const std::string huge(10000, 'h');
   EngineLog(LOG_INFO, "%s", huge.c_str());
+  // 8190 bytes and a double-byte character: the character does not fit and is left out whole.
+  EngineLog(LOG_INFO, "%s中", std::string(8190, 'g').c_str());
   engine_state::g_logger = nullptr;
   EngineLog(LOG_INFO, "dropped: no log");
 
   std::vector<std::string> lines = Lines(Log());
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(Text(lines[0]), "Version: 2.6.1016\n\r");
   EXPECT_EQ(Text(lines[1]), std::string(8191, 'h') + "\n\r");
+  EXPECT_EQ(Text(lines[2]), std::string(8190, 'g') + "\n\r");
 }
 
 // The notice's text, as the build enciphers it.
