@@ -1,0 +1,107 @@
+// Named blocks as POSIX shared memory. Only this module maps them; its users see handles.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+
+#include "platform/shared_data/zds_interface.h"
+
+namespace platform {
+namespace {
+
+constexpr std::int32_t kSlots = 32;
+
+struct Mapping {
+  std::uint8_t* data = nullptr;
+  std::uint32_t size = 0;
+};
+
+std::string ObjectName(const char* name) { return std::string("/") + name; }
+
+// An object someone else could have written, or of a size no block has, is not opened.
+bool Trusted(int fd, std::uint32_t* size) {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
+  if (st.st_size <= 0 || st.st_size > static_cast<off_t>(kMaxBlockSize)) return false;
+  *size = static_cast<std::uint32_t>(st.st_size);
+  return true;
+}
+
+class Store final : public SharedDataInterface {
+ public:
+  std::int32_t Create(const char* name, std::uint32_t size, std::uint32_t flags) override {
+    if (!IsValidBlockName(name) || flags != 0 || size == 0 || size > kMaxBlockSize) return -1;
+    std::string object = ObjectName(name);
+    int fd = shm_open(object.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return -1;
+    // The mode must not depend on the umask.
+    bool ready = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
+    std::int32_t handle = ready ? Map(fd, size) : -1;
+    close(fd);
+    if (handle < 0) shm_unlink(object.c_str());
+    return handle;
+  }
+
+  std::int32_t Open(const char* name) override {
+    if (!IsValidBlockName(name)) return -1;
+    int fd = shm_open(ObjectName(name).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    std::uint32_t size = 0;
+    std::int32_t handle = Trusted(fd, &size) ? Map(fd, size) : -1;
+    close(fd);
+    return handle;
+  }
+
+  std::uint32_t Size(std::int32_t handle) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    return Known(handle) ? slots_[handle].size : 0;
+  }
+
+  std::uint8_t* Data(std::int32_t handle) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    return Known(handle) ? slots_[handle].data : nullptr;
+  }
+
+  void Close(std::int32_t handle) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!Known(handle)) return;
+    munmap(slots_[handle].data, slots_[handle].size);
+    slots_[handle] = Mapping{};
+  }
+
+  bool Remove(const char* name) override {
+    return IsValidBlockName(name) && shm_unlink(ObjectName(name).c_str()) == 0;
+  }
+
+ private:
+  bool Known(std::int32_t handle) const { return handle >= 0 && handle < kSlots && slots_[handle].data != nullptr; }
+
+  std::int32_t Map(int fd, std::uint32_t size) {
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) return -1;
+    std::lock_guard<std::mutex> guard(lock_);
+    for (std::int32_t i = 0; i < kSlots; ++i) {
+      if (slots_[i].data == nullptr) {
+        slots_[i] = Mapping{static_cast<std::uint8_t*>(p), size};
+        return i;
+      }
+    }
+    munmap(p, size);
+    return -1;
+  }
+
+  std::mutex lock_;
+  Mapping slots_[kSlots];
+};
+
+}  // namespace
+}  // namespace platform
+
+extern "C" __attribute__((visibility("default"))) platform::SharedDataInterface* ZDSInterface() {
+  static platform::Store store;
+  return &store;
+}

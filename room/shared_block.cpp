@@ -1,0 +1,75 @@
+#include "room/shared_block.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+
+#include "platform/module.h"
+
+SharedBlock::~SharedBlock() {
+  Unload();
+  OPENSSL_cleanse(block_, sizeof block_);
+}
+
+int SharedBlock::Load(const char* path) {
+  Unload();
+  module_ = platform::LoadLibrary(path);
+  if (module_ == nullptr) return 0;
+  getter_ = reinterpret_cast<ZDSInterfaceProc>(platform::GetProcAddress(module_, "ZDSInterface"));
+  iface_ = getter_ != nullptr ? getter_() : nullptr;
+  if (iface_ == nullptr) {
+    Unload();
+    return 0;
+  }
+  return 1;
+}
+
+int SharedBlock::Unload() {
+  if (module_ != nullptr) platform::FreeLibrary(module_);
+  module_ = nullptr;
+  getter_ = nullptr;
+  iface_ = nullptr;
+  return 1;
+}
+
+int SharedBlock::Read(const char* name) {
+  // The token comes from the command line: it must be a block name before it is used as one.
+  if (iface_ == nullptr || !platform::IsValidBlockName(name)) return 0;
+  std::int32_t h = iface_->Open(name);
+  if (h == -1) return 0;
+  return Transfer(h, true);
+}
+
+int SharedBlock::Write(const char* name) {
+  if (iface_ == nullptr || !platform::IsValidBlockName(name)) return 0;
+  std::int32_t h = iface_->Open(name);
+  if (h == -1) h = iface_->Create(name, LaunchData::kSize, 0);
+  if (h == -1) return 0;
+  const std::uint32_t size = LaunchData::kSize;
+  for (int i = 0; i < 4; ++i) block_[i] = static_cast<std::uint8_t>(size >> (8 * i));
+  return Transfer(h, false);
+}
+
+int SharedBlock::Transfer(std::int32_t h, bool read) {
+  std::uint8_t* p = iface_->Data(h);
+  bool fits = iface_->Size(h) == LaunchData::kSize && p != nullptr;
+  if (fits && read) std::memcpy(block_, p, sizeof block_);
+  if (fits && !read) std::memcpy(p, block_, sizeof block_);
+  iface_->Close(h);
+  return fits ? 1 : 0;
+}
+
+int SharedBlock::CopyOut(LaunchData* out) const {
+  DecodeLaunchData(block_, out);
+  return 1;
+}
+
+int SharedBlock::CopyIn(const LaunchData* in) {
+  EncodeLaunchData(*in, block_);
+  return 1;
+}
+
+int SharedBlock::Clear() {
+  OPENSSL_cleanse(block_, sizeof block_);
+  return 1;
+}

@@ -1,0 +1,96 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/shared_data/zds_interface.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+std::string ProgramDir() {
+  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return dir;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+// Runs the launcher with args and answers its exit status.
+int Launch(const std::string& args) {
+  int status = std::system((ProgramDir() + "/launcher " + args + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int LaunchBlocks() {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
+    if (entry.path().filename().string().rfind("sh-launch-", 0) == 0) ++n;
+  }
+  return n;
+}
+
+std::uint32_t U32At(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(s[at + i]);
+  return v;
+}
+
+TEST(LauncherTest, ClientFindsTheBlockUnderItsTokenAndTheBlockGoesAfterwards) {
+  test_support::TempDir dir;
+  // The client stand-in records what it was given and what it found.
+  dir.Write("client.sh",
+            "#!/bin/sh\n"
+            "printf '%s\\n' \"$#\" \"$1\" > " + dir.File("args") + "\n"
+            "cat \"/dev/shm/$1\" > " + dir.File("block") + "\n"
+            "stat -c %a \"/dev/shm/$1\" > " + dir.File("mode") + "\n"
+            "exit 7\n");
+  std::filesystem::permissions(dir.File("client.sh"), std::filesystem::perms::owner_all);
+  int before = LaunchBlocks();
+  int status = Launch("--client " + dir.File("client.sh") +
+                      " --port 6010 --user-id 4294967298 --login-value 99 --credential s3cret"
+                      " --title '\xE6\xA2\xAD\xE5\x93\x88' --room R1");
+  EXPECT_EQ(status, 7) << "the client's status";
+
+  std::istringstream args(dir.Read("args"));
+  std::string count, token;
+  args >> count >> token;
+  EXPECT_EQ(count, "1") << "the client gets exactly the token";
+  EXPECT_EQ(token.rfind("sh-launch-", 0), 0u);
+  EXPECT_TRUE(platform::IsValidBlockName(token.c_str()));
+  EXPECT_EQ(dir.Read("mode"), "600\n");
+
+  std::string block = dir.Read("block");
+  ASSERT_EQ(block.size(), 660u);
+  EXPECT_EQ(U32At(block, 0), 660u);
+  EXPECT_STREQ(block.c_str() + 8, "127.0.0.1");
+  EXPECT_STREQ(block.c_str() + 40, "6010");
+  EXPECT_EQ(U32At(block, 72), 99u);
+  EXPECT_EQ(U32At(block, 76), 1u);
+  EXPECT_EQ(U32At(block, 80), 2u);
+  EXPECT_STREQ(block.c_str() + 84, "s3cret");
+  EXPECT_STREQ(block.c_str() + 404, "梭哈") << "the title is stored as GBK";
+  EXPECT_STREQ(block.c_str() + 532, "R1");
+
+  EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + token));
+  EXPECT_EQ(LaunchBlocks(), before);
+}
+
+TEST(LauncherTest, RefusesIncompleteOrOverlongOptionsAndCleansUpAfterAFailedStart) {
+  int before = LaunchBlocks();
+  EXPECT_EQ(Launch("--port 1"), 2);
+  EXPECT_EQ(Launch("--client /bin/true"), 2);
+  EXPECT_EQ(Launch("--client /bin/true --port 70000"), 2);
+  EXPECT_EQ(Launch("--client /bin/true --port 1 --host " + std::string(32, 'h')), 2);
+  EXPECT_EQ(Launch("--client /bin/true --port 1 --credential " + std::string(33, 'c')), 2);
+  EXPECT_EQ(Launch("--client /bin/true --port 1 --bogus x"), 2);
+  EXPECT_EQ(Launch("--client /no/such/client --port 1"), 127);
+  EXPECT_EQ(Launch("--client /bin/true --port 1"), 0);
+  EXPECT_EQ(LaunchBlocks(), before);
+}
+
+}  // namespace

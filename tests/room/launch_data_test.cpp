@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "platform/module.h"
+#include "platform/shared_data/zds_interface.h"
+#include "room/launch_data.h"
+#include "room/shared_block.h"
+
+namespace {
+
+std::string ProgramDir() {
+  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return dir;
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
+}
+
+std::string ModulePath() { return ProgramDir() + "/Shared.dll"; }
+
+LaunchData Sample() {
+  LaunchData d;
+  std::strcpy(d.host, "127.0.0.1");
+  std::strcpy(d.port, "6010");
+  d.loginValue = 0x11223344;
+  d.userIdHigh = 7;
+  d.userIdLow = 0x80000001;
+  std::memcpy(d.credential, "0123456789abcdef0123456789abcdef", 32);
+  std::strcpy(d.windowTitle, "梭哈 - 测试");
+  std::strcpy(d.roomName, "新手房");
+  return d;
+}
+
+std::uint32_t U32At(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16 |
+         static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+TEST(LaunchDataTest, WireFormHasTheFixedOffsets) {
+  std::uint8_t bytes[LaunchData::kSize];
+  std::memset(bytes, 0xEE, sizeof bytes);
+  LaunchData d = Sample();
+  d.size = 660;
+  EncodeLaunchData(d, bytes);
+  EXPECT_EQ(U32At(bytes), 660u);
+  EXPECT_EQ(U32At(bytes + 4), 0u);
+  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 8), "127.0.0.1");
+  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 40), "6010");
+  EXPECT_EQ(U32At(bytes + 72), 0x11223344u);
+  EXPECT_EQ(U32At(bytes + 76), 7u);
+  EXPECT_EQ(U32At(bytes + 80), 0x80000001u);
+  EXPECT_EQ(std::memcmp(bytes + 84, d.credential, 32), 0);
+  for (int i = 116; i < 404; ++i) ASSERT_EQ(bytes[i], 0) << i;
+  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 404), "梭哈 - 测试");
+  EXPECT_STREQ(reinterpret_cast<char*>(bytes + 532), "新手房");
+
+  LaunchData back;
+  DecodeLaunchData(bytes, &back);
+  EXPECT_EQ(back.size, 660u);
+  EXPECT_STREQ(back.host, d.host);
+  EXPECT_STREQ(back.port, d.port);
+  EXPECT_EQ(back.loginValue, d.loginValue);
+  EXPECT_EQ(back.userIdHigh, d.userIdHigh);
+  EXPECT_EQ(back.userIdLow, d.userIdLow);
+  EXPECT_EQ(std::memcmp(back.credential, d.credential, 32), 0);
+  EXPECT_STREQ(back.windowTitle, d.windowTitle);
+  EXPECT_STREQ(back.roomName, d.roomName);
+}
+
+TEST(LaunchDataTest, TextsAreReadWithinTheirFields) {
+  std::uint8_t bytes[LaunchData::kSize];
+  std::memset(bytes, 'h', sizeof bytes);  // no terminator anywhere
+  // The last byte the host field can keep is the lead byte of a double-byte character.
+  bytes[8 + 30] = 0xB0;
+  bytes[8 + 31] = 0xA1;
+  LaunchData d;
+  DecodeLaunchData(bytes, &d);
+  EXPECT_EQ(std::string(d.host), std::string(30, 'h'));
+  EXPECT_EQ(std::string(d.port), std::string(31, 'h'));
+  EXPECT_EQ(std::string(d.windowTitle), std::string(127, 'h'));
+  EXPECT_EQ(std::string(d.roomName), std::string(127, 'h'));
+  EXPECT_EQ(d.credential[31], 'h') << "the credential is a block, not a text";
+}
+
+TEST(LaunchDataTest, WipeClearsEveryField) {
+  LaunchData d = Sample();
+  d.Wipe();
+  const auto* raw = reinterpret_cast<const std::uint8_t*>(&d);
+  for (std::size_t i = 0; i < sizeof d; ++i) ASSERT_EQ(raw[i], 0) << i;
+}
+
+// The module's interface, to make blocks the way the launcher does.
+platform::SharedDataInterface* Store() {
+  static platform::SharedDataInterface* store = [] {
+    platform::HMODULE module = platform::LoadLibrary(ModulePath().c_str());
+    auto getter = module ? reinterpret_cast<ZDSInterfaceProc>(platform::GetProcAddress(module, "ZDSInterface")) : nullptr;
+    return getter ? getter() : nullptr;
+  }();
+  return store;
+}
+
+class SharedBlockTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Store(), nullptr) << ModulePath();
+    token_ = "sh-launch-test-" + std::to_string(std::random_device{}());
+  }
+  void TearDown() override { Store()->Remove(token_.c_str()); }
+
+  std::string token_;
+};
+
+TEST_F(SharedBlockTest, LaunchRecordGoesThroughSharedMemory) {
+  SharedBlock writer;
+  ASSERT_EQ(writer.Load(ModulePath().c_str()), 1);
+  LaunchData d = Sample();
+  writer.CopyIn(&d);
+  ASSERT_EQ(writer.Write(token_.c_str()), 1);
+
+  SharedBlock reader;
+  ASSERT_EQ(reader.Load(ModulePath().c_str()), 1);
+  ASSERT_EQ(reader.Read(token_.c_str()), 1);
+  LaunchData got;
+  EXPECT_EQ(reader.CopyOut(&got), 1);
+  EXPECT_EQ(got.size, 660u) << "the writer stores the size";
+  EXPECT_STREQ(got.host, "127.0.0.1");
+  EXPECT_EQ(got.userIdLow, 0x80000001u);
+  EXPECT_STREQ(got.windowTitle, "梭哈 - 测试");
+
+  EXPECT_EQ(reader.Clear(), 1);
+  reader.CopyOut(&got);
+  EXPECT_EQ(got.host[0], 0);
+  EXPECT_EQ(reader.Unload(), 1);
+  EXPECT_EQ(reader.Read(token_.c_str()), 0) << "nothing to read through once unloaded";
+}
+
+TEST_F(SharedBlockTest, BlocksOfAnotherSizeAreRefused) {
+  for (std::uint32_t size : {659u, 661u, 1u}) {
+    SCOPED_TRACE(size);
+    std::int32_t h = Store()->Create(token_.c_str(), size, 0);
+    ASSERT_GE(h, 0);
+    Store()->Close(h);
+    SharedBlock block;
+    ASSERT_EQ(block.Load(ModulePath().c_str()), 1);
+    EXPECT_EQ(block.Read(token_.c_str()), 0);
+    EXPECT_EQ(block.Write(token_.c_str()), 0);
+    Store()->Remove(token_.c_str());
+  }
+}
+
+TEST_F(SharedBlockTest, MissingOrWorldWritableBlockAndBadTokensAreRefused) {
+  SharedBlock block;
+  ASSERT_EQ(block.Load(ModulePath().c_str()), 1);
+  EXPECT_EQ(block.Read(token_.c_str()), 0);
+
+  std::int32_t h = Store()->Create(token_.c_str(), LaunchData::kSize, 0);
+  ASSERT_GE(h, 0);
+  Store()->Close(h);
+  ASSERT_EQ(block.Read(token_.c_str()), 1);
+  std::filesystem::permissions("/dev/shm/" + token_, std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(block.Read(token_.c_str()), 0);
+
+  const char* bad[] = {"", ".sh", "../shm/x", "a b", "\"quoted\"", "tok/en", "tok~en"};
+  for (const char* token : bad) EXPECT_EQ(block.Read(token), 0) << token;
+  EXPECT_EQ(block.Read(std::string(201, 'a').c_str()), 0);
+  EXPECT_EQ(block.Read(nullptr), 0);
+}
+
+TEST(SharedBlockLoadTest, NeedsTheModuleAndItsInterface) {
+  SharedBlock block;
+  EXPECT_EQ(block.Load((ProgramDir() + "/../../no-such/Shared.dll").c_str()), 0);
+  EXPECT_EQ(block.Load("libm.so.6"), 0) << "a library without ZDSInterface";
+  EXPECT_EQ(block.Read("anything"), 0);
+  EXPECT_EQ(block.Load(ModulePath().c_str()), 1);
+}
+
+}  // namespace
