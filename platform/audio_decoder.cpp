@@ -60,6 +60,7 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(const void* data, std::size_t s
   decoder->rate_ = info.samplerate;
   decoder->channels_ = info.channels;
   decoder->frames_ = info.frames >= 0 && info.frames < std::numeric_limits<sf_count_t>::max() ? info.frames : -1;
+  if (decoder->frames_ == 0) return nullptr;
   return decoder;
 }
 

@@ -15,7 +15,7 @@ class SoundDecoder {
   static constexpr int kMaxRate = 384000;
 
   // The bytes stay the caller's and must outlive the decoder. Null when they are not a sound
-  // file the decoder reads.
+  // file the decoder reads, or one that says it has no frames.
   static std::unique_ptr<SoundDecoder> Open(const void* data, std::size_t size);
   ~SoundDecoder();
   SoundDecoder(const SoundDecoder&) = delete;
