@@ -1,0 +1,255 @@
+// The engine's own format, BMP and TGA, from fixtures made here; hostile headers refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/image_formats.h"
+#include "engine/image_scratch.h"
+#include "tests/engine/image_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using image_fixtures::At;
+using image_fixtures::Bytes;
+using image_fixtures::MakeBmp;
+using image_fixtures::MakeTga;
+using image_fixtures::OpaquePattern;
+using image_fixtures::Pattern;
+using image_fixtures::PutU32;
+
+using Reader = Surface* (*)(const void*, std::uint32_t);
+
+std::unique_ptr<Surface> Read(Reader reader, const Bytes& bytes) {
+  return std::unique_ptr<Surface>(reader(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
+}
+
+void ExpectPixels(const Surface* s, int width, int height, const image_fixtures::PixelFn& pixel) {
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->GetWidth(), width);
+  ASSERT_EQ(s->GetHeight(), height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) ASSERT_EQ(At(*s, x, y), pixel(x, y)) << "at " << x << "," << y;
+  }
+}
+
+Bytes WriteZgfBytes(const Surface& s, std::uint8_t compression) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_TRUE(WriteZGF(&s, file, compression));
+  Bytes bytes(static_cast<std::size_t>(std::ftell(file)));
+  std::rewind(file);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::fclose(file);
+  return bytes;
+}
+
+std::unique_ptr<Surface> PatternSurface(int width, int height) {
+  auto s = std::make_unique<Surface>(width, height, 0x7E7E7E7E);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) s->GetPixels()[y * s->GetStride() + x] = Pattern(x, y);
+  }
+  return s;
+}
+
+TEST(ImageZgf, WrittenAndReadBackWithEveryCompression) {
+  const auto patterned = PatternSurface(5, 3);
+  const Surface& original = *patterned;
+  for (std::uint8_t compression : {ZGF_ZLIB, std::uint8_t{0}, std::uint8_t{7}}) {
+    SCOPED_TRACE(static_cast<int>(compression));
+    const Bytes bytes = WriteZgfBytes(original, compression);
+    ASSERT_GT(bytes.size(), kZgfHeaderSize);
+    EXPECT_EQ(std::memcmp(bytes.data(), "\x89ZGF", 4), 0);
+    auto read = Read(ReadZGF, bytes);
+    ExpectPixels(read.get(), 5, 3, Pattern);
+    // The whole buffer travels, the padding columns included.
+    EXPECT_EQ(std::memcmp(read->GetPixels(), original.GetPixels(), 3 * original.GetPitch()), 0);
+  }
+  test_support::TempDir dir;
+  ASSERT_TRUE(WriteZGF(&original, dir.File("shot.zgf").c_str(), ZGF_ZLIB));
+  const std::string file = dir.Read("shot.zgf");
+  auto fromFile = Read(ReadZGF, Bytes(file.begin(), file.end()));
+  ExpectPixels(fromFile.get(), 5, 3, Pattern);
+}
+
+Bytes ZgfHeader(std::uint32_t width, std::uint32_t height, std::uint8_t compression, std::uint32_t payload) {
+  Bytes b(kZgfHeaderSize, 0);
+  std::memcpy(b.data(), "\x89ZGF", 4);
+  PutU32(b, 4, kZgfVersion);
+  PutU32(b, 8, 1);
+  PutU32(b, 16, kZgfHeaderSize);
+  PutU32(b, 20, width);
+  PutU32(b, 24, height);
+  PutU32(b, 28, SurfaceStride(static_cast<int>(width)) * 4);
+  b[32] = 4;
+  b[33] = 32;
+  b[34] = compression;
+  PutU32(b, 36, payload);
+  return b;
+}
+
+TEST(ImageZgf, PayloadRules) {
+  // No pixels: a transparent black surface of the stated size.
+  Bytes none = ZgfHeader(6, 2, ZGF_NO_PIXELS, 1);
+  none.push_back(0xAB);
+  ExpectPixels(Read(ReadZGF, none).get(), 6, 2, [](int, int) { return 0u; });
+  // A short raw payload leaves the rest transparent; one larger than the buffer is refused.
+  Bytes shortRaw = ZgfHeader(2, 2, 0, 8);
+  shortRaw.insert(shortRaw.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  ExpectPixels(Read(ReadZGF, shortRaw).get(), 2, 2,
+               [](int x, int y) { return y == 0 && x == 0 ? 0x04030201u : y == 0 && x == 1 ? 0x08070605u : 0u; });
+  const std::uint32_t room = 2 * 8 * 4;
+  Bytes longRaw = ZgfHeader(2, 2, 0, room + 4);
+  longRaw.resize(longRaw.size() + room + 4, 0x11);
+  EXPECT_EQ(Read(ReadZGF, longRaw), nullptr);
+  Bytes fullRaw = ZgfHeader(2, 2, 0, room);
+  fullRaw.resize(fullRaw.size() + room, 0x11);
+  EXPECT_NE(Read(ReadZGF, fullRaw), nullptr);
+}
+
+TEST(ImageZgf, ShortStreamKeepsTransparentTailTruncatedStreamFails) {
+  const auto tall = PatternSurface(4, 6);
+  const auto small = PatternSurface(4, 2);
+  // A complete stream of two rows in a file that declares six.
+  Bytes twoRows = WriteZgfBytes(*small, ZGF_ZLIB);
+  PutU32(twoRows, 24, 6);
+  ExpectPixels(Read(ReadZGF, twoRows).get(), 4, 6, [](int x, int y) { return y < 2 ? Pattern(x, y) : 0u; });
+  // The same stream cut short, and one with a damaged byte.
+  Bytes full = WriteZgfBytes(*tall, ZGF_ZLIB);
+  Bytes cut(full.begin(), full.end() - 6);
+  PutU32(cut, 36, static_cast<std::uint32_t>(cut.size() - kZgfHeaderSize));
+  EXPECT_EQ(Read(ReadZGF, cut), nullptr);
+  Bytes damaged = full;
+  damaged[kZgfHeaderSize] ^= 0xFF;
+  EXPECT_EQ(Read(ReadZGF, damaged), nullptr);
+  // More pixels than the surface holds.
+  Bytes tooMany = full;
+  PutU32(tooMany, 24, 2);
+  EXPECT_EQ(Read(ReadZGF, tooMany), nullptr);
+}
+
+TEST(ImageZgf, HostileHeadersRefused) {
+  const Bytes good = ZgfHeader(4, 4, ZGF_NO_PIXELS, 0);
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+  } const cases[] = {
+      {"magic", 0, 0x46475A88},   {"version", 4, 0x020004B9},   {"format word", 8, 2},
+      {"header size", 16, 44},    {"zero width", 20, 0},        {"zero height", 24, 0},
+      {"width over pitch", 28, 3}, {"payload past the end", 36, 2}, {"huge width", 20, 0x7FFFFFFF},
+      {"negative height", 24, 0xFFFFFFFF}, {"absurd area", 20, 16384},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = good;
+    b.push_back(0);
+    PutU32(b, c.at, c.value);
+    if (c.at == 20 && c.value == 16384) PutU32(b, 28, 0xFFFFFFFF), PutU32(b, 24, 16384);
+    EXPECT_EQ(Read(ReadZGF, b), nullptr);
+  }
+  EXPECT_EQ(Read(ReadZGF, good), nullptr) << "exactly 48 bytes";
+  EXPECT_EQ(ReadZGF(nullptr, 100), nullptr);
+}
+
+TEST(ImageBmp, BottomUpAndTopDownIn24And32Bits) {
+  for (int bits : {24, 32}) {
+    for (int height : {3, -3}) {
+      SCOPED_TRACE(testing::Message() << bits << " bits, height " << height);
+      const auto& expected = bits == 24 ? OpaquePattern : Pattern;
+      const Bytes bytes = MakeBmp(bits, 5, height, expected);
+      const Bytes before = bytes;
+      ExpectPixels(Read(ReadBMP, bytes).get(), 5, 3, expected);
+      // The rows are turned while copying: the same memory decodes the same way again.
+      EXPECT_EQ(bytes, before);
+      ExpectPixels(Read(ReadBMP, bytes).get(), 5, 3, expected);
+    }
+  }
+}
+
+TEST(ImageBmp, RefusedFiles) {
+  const Bytes good = MakeBmp(24, 3, 2, OpaquePattern);
+  ASSERT_NE(Read(ReadBMP, good), nullptr);
+  EXPECT_EQ(Read(ReadBMP, MakeBmp(8, 4, 2, OpaquePattern)), nullptr) << "8-bit palette image";
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint32_t value;
+  } const cases[] = {
+      {"signature", 0, 0x4D42 ^ 0x2020},   {"offset past the end", 10, 0xFFFFFFF0}, {"image size mismatch", 34, 20},
+      {"16 bits", 28, 16},                {"zero width", 18, 0},                   {"zero height", 22, 0},
+      {"width past the data", 18, 1000},   {"negative width", 18, 0xFFFFFFFD},      {"lowest height", 22, 0x80000000},
+      {"absurd size", 18, 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = good;
+    if (c.at == 0) {
+      b[0] = 'b';
+    } else if (c.at == 28) {
+      b[28] = static_cast<std::uint8_t>(c.value);
+    } else {
+      PutU32(b, c.at, c.value);
+    }
+    EXPECT_EQ(Read(ReadBMP, b), nullptr);
+  }
+  // Headers cut short: nothing is read past the data.
+  for (std::size_t size = 0; size < 54; ++size) {
+    Bytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+    EXPECT_EQ(ReadBMP(cut.data(), static_cast<std::uint32_t>(size)), nullptr);
+  }
+}
+
+TEST(ImageTga, RowOrderAndAlpha) {
+  for (bool topDown : {false, true}) {
+    for (int alphaBits : {8, 0}) {
+      SCOPED_TRACE(testing::Message() << "top-down " << topDown << ", alpha bits " << alphaBits);
+      // Pixels come as stored whatever the descriptor says about alpha.
+      ExpectPixels(Read(ReadTGA, MakeTga(4, 3, topDown, alphaBits, Pattern)).get(), 4, 3, Pattern);
+    }
+  }
+}
+
+TEST(ImageTga, RefusedFiles) {
+  const Bytes good = MakeTga(4, 3, true, 8, Pattern);
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint8_t value;
+  } const cases[] = {
+      {"run-length type", 2, 10}, {"24-bit depth", 16, 24}, {"zero width", 12, 0}, {"height past the data", 14, 200},
+      {"width past the data", 13, 0xFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes b = good;
+    b[c.at] = c.value;
+    if (c.at == 12) b[13] = 0;
+    EXPECT_EQ(Read(ReadTGA, b), nullptr);
+  }
+  Bytes cut(good.begin(), good.end() - 1);
+  EXPECT_EQ(Read(ReadTGA, cut), nullptr);
+  EXPECT_EQ(ReadTGA(good.data(), 17), nullptr);
+}
+
+TEST(ImageScratch, OneBufferAtATime) {
+  ImageScratch& scratch = ImageScratch::Instance();
+  EXPECT_EQ(scratch.Acquire(0), nullptr);
+  std::uint8_t* small = scratch.Acquire(100);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(scratch.Acquire(100), nullptr) << "a buffer is already out";
+  scratch.Release();
+  EXPECT_EQ(scratch.Acquire(ImageScratch::kSmallSize), small);
+  scratch.Release();
+  std::uint8_t* large = scratch.Acquire(ImageScratch::kSmallSize + 1);
+  ASSERT_NE(large, nullptr);
+  EXPECT_NE(large, small);
+  large[ImageScratch::kSmallSize] = 1;
+  scratch.Release();
+  EXPECT_EQ(scratch.Acquire(ImageScratch::kSmallSize + 1), large) << "a large buffer is kept for the same size";
+  scratch.Release();
+}
+
+}  // namespace
