@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -51,6 +52,12 @@ std::int32_t PendingSocketError(int fd) {
   socklen_t length = sizeof error;
   if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return errno;
   return error;
+}
+
+// Packets are small and answered at once: no waiting to fill segments.
+void SetNoDelay(int fd) {
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
@@ -253,6 +260,7 @@ void Socket::RunConnect() {
     fd_ = fd;
     localPort_ = LocalPort(fd);
     state_ = ZNL_STATE_CONNECTED;
+    SetNoDelay(fd);
   }
   if (NetSink* sink = CurrentSink()) sink->OnConnect(this, 0);
   RunConnected();
@@ -366,6 +374,7 @@ void Socket::AcceptOne() {
     close(fd);
     return;
   }
+  SetNoDelay(fd);
   accepted->fd_ = fd;
   accepted->accepted_ = true;
   accepted->state_ = ZNL_STATE_CONNECTED;
