@@ -334,7 +334,7 @@ bool AudioSystem::ChannelSetFlags(DWORD handle, DWORD flags) {
 bool AudioSystem::ChannelPlay(DWORD handle, bool restart) {
   std::lock_guard<std::mutex> guard(lock_);
   Channel channel = FindChannel(handle);
-  if (channel.voice == nullptr || (channel.flags & BASS_STREAM_DECODE)) return false;
+  if (channel.voice == nullptr || (channel.stream != nullptr && (channel.flags & BASS_STREAM_DECODE))) return false;
   if (restart) channel.voice->position = 0;
   channel.voice->playing = true;
   return true;
