@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/runtime.h"
 #include "platform/gbk.h"
 #include "room/bios.h"
+#include "room/command_line.h"
+#include "room/shared_block.h"
 
 namespace {
 
@@ -69,4 +74,19 @@ void EncodeLaunchData(const LaunchData& in, std::uint8_t (&bytes)[LaunchData::kS
   out.Seek(kWindowTitleAt, 0);
   WriteText(out, in.windowTitle);
   WriteText(out, in.roomName);
+}
+
+bool ReadLaunchData(const char* commandLine, SharedBlock* shared, LaunchData* out) {
+  std::vector<std::string> words = SplitCommandLine(commandLine);
+  if (words.size() < 2) {
+    EngineLog(LOG_WARNING, "错误 : 命令行数据不完整!");
+    return false;
+  }
+  if (!shared->Load(MakePath("../../Shared.dll")) && !shared->Load(MakePath("Shared.dll"))) {
+    EngineLog(LOG_WARNING, "错误 : 初始化动态数据失败!");
+    return false;
+  }
+  if (!shared->Read(words[1].c_str())) return false;
+  shared->CopyOut(out);
+  return true;
 }

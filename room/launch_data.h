@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class SharedBlock;
+
 struct LaunchData {
   static constexpr std::size_t kSize = 660;
 
@@ -33,3 +35,10 @@ struct LaunchData {
 void DecodeLaunchData(const std::uint8_t (&bytes)[LaunchData::kSize], LaunchData* out);
 // Bytes not carried by the record (4 to 7, 116 to 403) are written as zero.
 void EncodeLaunchData(const LaunchData& in, std::uint8_t (&bytes)[LaunchData::kSize]);
+
+// The frame's start-up read, in order: the launch token (word 1 of commandLine; fewer than two
+// words: "错误 : 命令行数据不完整!"), the shared-data module two folders up, else in the
+// program folder (neither: "错误 : 初始化动态数据失败!"), then the block under the token
+// into out (a missing or wrong block fails silently). Warnings at LOG_WARNING. The module
+// stays loaded in shared.
+bool ReadLaunchData(const char* commandLine, SharedBlock* shared, LaunchData* out);

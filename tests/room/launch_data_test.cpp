@@ -5,11 +5,15 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "engine/runtime.h"
+#include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/shared_data/zds_interface.h"
 #include "room/launch_data.h"
 #include "room/shared_block.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -175,6 +179,89 @@ TEST(SharedBlockLoadTest, NeedsTheModuleAndItsInterface) {
   EXPECT_EQ(block.Load("libm.so.6"), 0) << "a library without ZDSInterface";
   EXPECT_EQ(block.Read("anything"), 0);
   EXPECT_EQ(block.Load(ModulePath().c_str()), 1);
+}
+
+std::vector<std::string> g_boxes;
+
+int RecordBox(const char* text, const char*, platform::UINT) {
+  g_boxes.push_back(text);
+  return platform::IDOK;
+}
+
+// A program folder two levels below a temporary root, with the log open in it.
+class ReadLaunchDataTest : public SharedBlockTest {
+ protected:
+  void SetUp() override {
+    SharedBlockTest::SetUp();
+    char program[4096] = {};
+    if (platform::GetModuleFileName(nullptr, program, sizeof program) > 0) savedProgram_ = program;
+    std::filesystem::create_directories(dir_.File("a/b"));
+    platform::SetProgramFile(dir_.File("a/b/ShowHand").c_str());
+    ASSERT_EQ(SetWorkPath(dir_.File("a/b").c_str()), 1);
+    ASSERT_EQ(CreateLogger("launch", 0, 0), 1);
+    g_boxes.clear();
+    platform::SetMessageBoxHook(&RecordBox);
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook(nullptr);
+    EngineShutdown(nullptr);
+    SetWorkPath("");
+    platform::SetProgramFile(savedProgram_.c_str());
+    SharedBlockTest::TearDown();
+  }
+  void PlaceModule(const std::string& where) {
+    std::filesystem::create_symlink(ProgramDir() + "/Shared.so", dir_.File(where));
+  }
+  void MakeBlock() {
+    SharedBlock writer;
+    ASSERT_EQ(writer.Load(ModulePath().c_str()), 1);
+    LaunchData d = Sample();
+    writer.CopyIn(&d);
+    ASSERT_EQ(writer.Write(token_.c_str()), 1);
+  }
+  std::string CommandLine() const { return "\"" + dir_.File("a/b/ShowHand") + "\" " + token_; }
+
+  test_support::TempDir dir_;
+  std::string savedProgram_;
+};
+
+TEST_F(ReadLaunchDataTest, ProgramPathAloneIsAnIncompleteCommandLine) {
+  SharedBlock shared;
+  LaunchData d;
+  EXPECT_FALSE(ReadLaunchData(("\"" + dir_.File("a/b/ShowHand") + "\"").c_str(), &shared, &d));
+  EXPECT_FALSE(ReadLaunchData("", &shared, &d));
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"错误 : 命令行数据不完整!", "错误 : 命令行数据不完整!"}));
+}
+
+TEST_F(ReadLaunchDataTest, MissingModuleIsReported) {
+  MakeBlock();
+  SharedBlock shared;
+  LaunchData d;
+  EXPECT_FALSE(ReadLaunchData(CommandLine().c_str(), &shared, &d));
+  EXPECT_EQ(g_boxes, (std::vector<std::string>{"错误 : 初始化动态数据失败!"}));
+}
+
+TEST_F(ReadLaunchDataTest, ModuleIsFoundTwoFoldersUpOrElseInTheProgramFolder) {
+  MakeBlock();
+  for (const char* where : {"a/b/Shared.so", "Shared.so"}) {
+    SCOPED_TRACE(where);
+    PlaceModule(where);
+    SharedBlock shared;
+    LaunchData d;
+    ASSERT_TRUE(ReadLaunchData(CommandLine().c_str(), &shared, &d));
+    EXPECT_STREQ(d.host, "127.0.0.1");
+    EXPECT_STREQ(d.roomName, "新手房");
+  }
+  EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(ReadLaunchDataTest, MissingBlockOrBadTokenFailsSilently) {
+  PlaceModule("a/b/Shared.so");
+  SharedBlock shared;
+  LaunchData d;
+  EXPECT_FALSE(ReadLaunchData(CommandLine().c_str(), &shared, &d));
+  EXPECT_FALSE(ReadLaunchData("prog \"../../dev/shm/x\"", &shared, &d));
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 }  // namespace
