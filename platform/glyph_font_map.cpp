@@ -61,6 +61,12 @@ void ParseInto(std::string_view spec, std::vector<MapEntry>* map) {
 
 class FontMap {
  public:
+  FontMap() = default;
+  // Releases fontconfig's configuration and caches with the map, at exit.
+  ~FontMap() { FcFini(); }
+  FontMap(const FontMap&) = delete;
+  FontMap& operator=(const FontMap&) = delete;
+
   void Set(std::string_view spec) {
     std::lock_guard<std::mutex> guard(lock_);
     LoadBuiltIn();
