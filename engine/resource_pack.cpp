@@ -2,9 +2,12 @@
 
 #include <unzip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <forward_list>
+#include <system_error>
 #include <vector>
 
 #include "engine/file_data.h"
@@ -83,8 +86,12 @@ std::unique_ptr<ResourcePack> ResourcePack::Open(const char* path, const char* p
   if (path == nullptr || std::strlen(path) >= kPackPathSize) return nullptr;
   if (password != nullptr && std::strlen(password) >= kPackPasswordSize) return nullptr;
   std::unique_ptr<ResourcePack> pack(new ResourcePack());
-  pack->archive_ = unzOpen64(platform::OsPath(path).c_str());
+  std::string osPath = platform::OsPath(path);
+  pack->archive_ = unzOpen64(osPath.c_str());
   if (pack->archive_ == nullptr) return nullptr;
+  std::error_code error;
+  pack->archiveSize_ = std::filesystem::file_size(osPath, error);
+  if (error) return nullptr;
   std::memcpy(pack->path_, path, std::strlen(path) + 1);
   if (password != nullptr) std::memcpy(pack->password_, password, std::strlen(password) + 1);
   pack->BuildIndex();
@@ -113,6 +120,14 @@ void ResourcePack::BuildIndex() {
   }
 }
 
+std::vector<std::string> ResourcePack::EntryNames() const {
+  std::vector<std::string> names;
+  names.reserve(index_.size());
+  for (const auto& entry : index_) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 PackReadResult ResourcePack::Read(const std::string& wanted, void** data, std::uint32_t* size) {
   auto found = index_.find(wanted);
   if (found == index_.end()) return PackReadResult::kMissing;
@@ -124,7 +139,9 @@ PackReadResult ResourcePack::Read(const std::string& wanted, void** data, std::u
   }
   // The sizes come from the archive: capped before anything is allocated.
   ZipEntryInfo entry = ToEntryInfo(info);
-  if (entry.uncompressedSize > kMaxFileDataSize || entry.compressedSize > kMaxFileDataSize) {
+  if (entry.uncompressedSize > kMaxFileDataSize || entry.compressedSize > kMaxFileDataSize ||
+      entry.compressedSize > archiveSize_ ||
+      !PlausibleZipSizes(entry)) {
     return PackReadResult::kFailed;
   }
   std::size_t rawSize = static_cast<std::size_t>(entry.compressedSize);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 inline constexpr std::size_t kPackPathSize = 256;
 inline constexpr std::size_t kPackPasswordSize = 64;
@@ -23,7 +24,8 @@ class ResourcePack {
   ResourcePack& operator=(const ResourcePack&) = delete;
 
   const char* path() const { return path_; }
-  std::size_t entryCount() const { return index_.size(); }
+  // The names of the index, sorted.
+  std::vector<std::string> EntryNames() const;
   // Reads the entry of that wanted name (already lower-cased) whole into a buffer from
   // std::malloc: kMissing when the pack has no such entry, kFailed when it cannot be read.
   PackReadResult Read(const std::string& wanted, void** data, std::uint32_t* size);
@@ -33,6 +35,7 @@ class ResourcePack {
   void BuildIndex();
 
   char path_[kPackPathSize] = {};
+  std::uint64_t archiveSize_ = 0;
   char password_[kPackPasswordSize] = {};
   std::unordered_map<std::string, std::uint64_t> index_;
   void* archive_ = nullptr;  // the minizip handle

@@ -81,6 +81,15 @@ std::uint8_t ZipCheckByte(const ZipEntryInfo& info) {
   return static_cast<std::uint8_t>(info.crc >> 24);
 }
 
+bool PlausibleZipSizes(const ZipEntryInfo& info) {
+  std::uint64_t header = (info.flags & kZipFlagEncrypted) ? ZipCrypto::kHeaderSize : 0;
+  if (info.compressedSize < header) return false;
+  std::uint64_t data = info.compressedSize - header;
+  if (info.method == kZipMethodStored) return info.uncompressedSize == data;
+  if (info.method == kZipMethodDeflated) return info.uncompressedSize / 1032 <= data;
+  return false;
+}
+
 bool DecodeZipEntry(const ZipEntryInfo& info, std::uint8_t* raw, std::size_t rawSize, const char* password,
                     std::uint8_t* out) {
   if (rawSize != info.compressedSize || (info.flags & kZipFlagStrongEncryption)) return false;

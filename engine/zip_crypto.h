@@ -48,6 +48,10 @@ inline constexpr std::uint32_t kZipMethodDeflated = 8;
 // high byte when the sizes and CRC follow the data.
 std::uint8_t ZipCheckByte(const ZipEntryInfo& info);
 
+// Whether the declared sizes can belong together (a stored entry's sizes agree, deflate
+// expands at most 1032 times); checked before the content's buffer is allocated.
+bool PlausibleZipSizes(const ZipEntryInfo& info);
+
 // Turns the entry's stored bytes (raw, rawSize; decrypted in place) into its content in out,
 // which holds uncompressedSize bytes. Encrypted entries need the password. Fails unless the
 // content has exactly the declared size and CRC-32.
