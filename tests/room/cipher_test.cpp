@@ -121,6 +121,20 @@ TEST(AesCfbCipherTest, RefusedKeyLeavesTheLastAcceptedAndDefaultComesBack) {
   EXPECT_EQ(Encrypt(cipher, plain, iv), underDefault);
 }
 
+TEST(AesCfbCipherTest, StartPositionIsTakenWithinOneBlock) {
+  const auto iv = Hex(kIv);
+  const auto plain = Hex(kPlain);
+  AesCfbCipher cipher;
+  std::vector<std::uint8_t> atZero(plain.size()), at16(plain.size()), at3(plain.size());
+  cipher.Encrypt(plain.data(), atZero.data(), 64, iv.data(), 0);
+  cipher.Encrypt(plain.data(), at16.data(), 64, iv.data(), 16);
+  cipher.Encrypt(plain.data(), at3.data(), 64, iv.data(), 3);
+  EXPECT_EQ(at16, atZero);
+  EXPECT_NE(at3, atZero);
+  // Mid-block, the vector's own bytes are the key stream: iv[3] ^ plain[0].
+  EXPECT_EQ(at3[0], iv[3] ^ plain[0]);
+}
+
 TEST(AesCfbCipherTest, ZeroLengthTouchesNothing) {
   const auto iv = Hex(kIv);
   AesCfbCipher cipher;
