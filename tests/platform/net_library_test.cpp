@@ -168,10 +168,13 @@ class RecordingSink : public NetSink {
 
  private:
   void Record(const char* kind, std::int32_t value, ZozIrurSocket* socket) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      events_.push_back({kind, value});
+      changed_.notify_all();
+    }
+    // Last, so that a test may end the sink's life as soon as onClose has signalled.
     if (onClose && std::string(kind) == "close") onClose(socket);
-    std::lock_guard<std::mutex> guard(lock_);
-    events_.push_back({kind, value});
-    changed_.notify_all();
   }
 
   std::mutex lock_;
