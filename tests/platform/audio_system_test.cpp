@@ -294,7 +294,7 @@ TEST_F(AudioSystemTest, CreatedSampleHoldsWhatTheCallerWrote) {
   // An odd length still has room for every byte.
   auto* data = static_cast<std::int16_t*>(Api().BASS_SampleCreate(9, 44100, 2, 4, 0));
   ASSERT_NE(data, nullptr);
-  const std::int16_t frames[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::int16_t frames[] = {1, 2, 3, 4};
   std::memcpy(data, frames, sizeof frames);
   reinterpret_cast<unsigned char*>(data)[8] = 0x7F;
   platform::HSAMPLE sample = Api().BASS_SampleCreateDone();
