@@ -10,11 +10,6 @@ constexpr std::uint32_t kKey0 = 0x12345678;
 constexpr std::uint32_t kKey1 = 0x23456789;
 constexpr std::uint32_t kKey2 = 0x34567890;
 
-std::uint32_t CrcByte(std::uint32_t crc, std::uint8_t byte) {
-  static const z_crc_t* table = get_crc_table();
-  return static_cast<std::uint32_t>(table[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
-}
-
 bool Inflate(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out, std::size_t outSize) {
   if (inSize > UINT32_MAX || outSize > UINT32_MAX) return false;
   z_stream z{};
@@ -44,37 +39,52 @@ void WipeSecret(void* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) p[i] = 0;
 }
 
+namespace {
+
+std::uint8_t KeyByte(std::uint32_t k2) {
+  std::uint32_t t = (k2 | 2) & 0xFFFF;
+  return static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
+}
+
+void UpdateKeys(std::uint32_t& k0, std::uint32_t& k1, std::uint32_t& k2, const z_crc_t* table, std::uint8_t plain) {
+  k0 = static_cast<std::uint32_t>(table[(k0 ^ plain) & 0xFF]) ^ (k0 >> 8);
+  k1 = (k1 + (k0 & 0xFF)) * 134775813u + 1;
+  k2 = static_cast<std::uint32_t>(table[(k2 ^ (k1 >> 24)) & 0xFF]) ^ (k2 >> 8);
+}
+
+// The keys stay in locals while a buffer is worked on: a write through a byte pointer may
+// alias anything, so keys in the object would be reloaded for every byte.
+template <bool kDecrypt>
+void Transform(std::uint32_t (&keys)[3], std::uint8_t* data, std::size_t size) {
+  const z_crc_t* table = get_crc_table();
+  std::uint32_t k0 = keys[0];
+  std::uint32_t k1 = keys[1];
+  std::uint32_t k2 = keys[2];
+  for (std::size_t i = 0; i < size; ++i) {
+    std::uint8_t key = KeyByte(k2);
+    std::uint8_t plain = kDecrypt ? static_cast<std::uint8_t>(data[i] ^ key) : data[i];
+    data[i] = kDecrypt ? plain : static_cast<std::uint8_t>(plain ^ key);
+    UpdateKeys(k0, k1, k2, table, plain);
+  }
+  keys[0] = k0;
+  keys[1] = k1;
+  keys[2] = k2;
+}
+
+}  // namespace
+
 ZipCrypto::ZipCrypto(const char* password) : keys_{kKey0, kKey1, kKey2} {
-  for (const char* p = password; p != nullptr && *p; ++p) Update(static_cast<std::uint8_t>(*p));
+  const z_crc_t* table = get_crc_table();
+  for (const char* p = password; p != nullptr && *p; ++p) {
+    UpdateKeys(keys_[0], keys_[1], keys_[2], table, static_cast<std::uint8_t>(*p));
+  }
 }
 
 ZipCrypto::~ZipCrypto() { WipeSecret(keys_, sizeof keys_); }
 
-std::uint8_t ZipCrypto::KeyByte() const {
-  std::uint32_t t = (keys_[2] | 2) & 0xFFFF;
-  return static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
-}
+void ZipCrypto::Decrypt(std::uint8_t* data, std::size_t size) { Transform<true>(keys_, data, size); }
 
-void ZipCrypto::Update(std::uint8_t plain) {
-  keys_[0] = CrcByte(keys_[0], plain);
-  keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813u + 1;
-  keys_[2] = CrcByte(keys_[2], static_cast<std::uint8_t>(keys_[1] >> 24));
-}
-
-void ZipCrypto::Decrypt(std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    data[i] = static_cast<std::uint8_t>(data[i] ^ KeyByte());
-    Update(data[i]);
-  }
-}
-
-void ZipCrypto::Encrypt(std::uint8_t* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    std::uint8_t plain = data[i];
-    data[i] = static_cast<std::uint8_t>(plain ^ KeyByte());
-    Update(plain);
-  }
-}
+void ZipCrypto::Encrypt(std::uint8_t* data, std::size_t size) { Transform<false>(keys_, data, size); }
 
 std::uint8_t ZipCheckByte(const ZipEntryInfo& info) {
   if (info.flags & kZipFlagDataDescriptor) return static_cast<std::uint8_t>(info.dosDateTime >> 8);

@@ -21,9 +21,6 @@ class ZipCrypto {
   void Encrypt(std::uint8_t* data, std::size_t size);
 
  private:
-  std::uint8_t KeyByte() const;
-  void Update(std::uint8_t plain);
-
   std::uint32_t keys_[3];
 };
 
