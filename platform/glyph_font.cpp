@@ -10,7 +10,6 @@
 #include <string>
 
 #include "platform/gbk.h"
-#include "platform/glyph_font_map.h"
 
 namespace platform {
 namespace {
@@ -231,60 +230,9 @@ std::unique_ptr<GlyphFont> GlyphFont::Create(const LOGFONTA& lf) {
 
   FontFaces files;
   if (!FindFontFaces(faceName, weight, italic, &files)) return nullptr;
-  Library& lib = TheLibrary();
-  if (!lib.library) return nullptr;
-
   std::unique_ptr<GlyphFont> font(new GlyphFont);
-  auto open = [&](const FontFile& file) -> Face* {
-    auto face = std::make_unique<Face>();
-    {
-      std::lock_guard<std::mutex> guard(lib.lock);
-      if (FT_New_Face(lib.library, file.path.c_str(), file.index, &face->face) != 0) {
-        face->face = nullptr;
-        return nullptr;
-      }
-    }
-    if (!FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0) return nullptr;
-    face->embolden = weight >= kBoldWeight && FaceWeight(face->face) < kBoldWeight;
-    face->oblique = italic && !(face->face->style_flags & FT_STYLE_FLAG_ITALIC);
-    font->faces_.push_back(std::move(face));
-    return font->faces_.back().get();
-  };
-  font->narrow_ = open(files.narrow);
-  bool sameFile = files.wide.path == files.narrow.path && files.wide.index == files.narrow.index;
-  font->wide_ = sameFile ? font->narrow_ : open(files.wide);
-  if (!font->narrow_ || !font->wide_) return nullptr;
-
-  FT_Face narrow = font->narrow_->face;
-  long ascentUnits = 0;
-  long descentUnits = 0;
-  VerticalUnits(narrow, &ascentUnits, &descentUnits);
-  long cellUnits = ascentUnits + descentUnits;
-  if (cellUnits <= 0) return nullptr;
-  int em = height > 0 ? ScaleRounded(height, narrow->units_per_EM, cellUnits) : -height;
-  em = std::max(em, 1);
-  int cell = height > 0 ? height : std::max(1, ScaleRounded(em, cellUnits, narrow->units_per_EM));
-  for (auto& face : font->faces_) {
-    if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return nullptr;
-  }
-
+  if (!font->OpenFaces(files, weight, italic) || !font->SetHeight(height)) return nullptr;
   TEXTMETRICA& tm = font->metrics_;
-  tm.tmHeight = cell;
-  // Rounded up, so that the tops of the ideographs stay inside the cell.
-  tm.tmAscent = std::clamp(static_cast<int>((cell * ascentUnits + cellUnits - 1) / cellUnits), 0, cell);
-  tm.tmDescent = cell - tm.tmAscent;
-  tm.tmInternalLeading = std::max(0, cell - em);
-  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(narrow, FT_SFNT_OS2));
-  int average = os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0
-                    ? ScaleRounded(os2->xAvgCharWidth, em, narrow->units_per_EM) + (font->narrow_->embolden ? 1 : 0)
-                    : font->narrow_->Advance('x');
-  tm.tmAveCharWidth = std::max(1, average);
-  int full = font->wide_->Advance(kIdeograph);
-  if (full < 0) {
-    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(font->wide_->face, FT_SFNT_HHEA));
-    full = hhea ? ScaleRounded(hhea->advance_Width_Max, em, font->wide_->face->units_per_EM) : 0;
-  }
-  tm.tmMaxCharWidth = std::max(tm.tmAveCharWidth, full);
   tm.tmWeight = weight;
   tm.tmDigitizedAspectX = 96;
   tm.tmDigitizedAspectY = 96;
@@ -298,6 +246,71 @@ std::unique_ptr<GlyphFont> GlyphFont::Create(const LOGFONTA& lf) {
   tm.tmPitchAndFamily = lf.lfPitchAndFamily;
   tm.tmCharSet = GB2312_CHARSET;
   return font;
+}
+
+GlyphFont::Face* GlyphFont::OpenFace(const FontFile& file, int weight, bool italic) {
+  Library& lib = TheLibrary();
+  auto face = std::make_unique<Face>();
+  {
+    std::lock_guard<std::mutex> guard(lib.lock);
+    if (!lib.library || FT_New_Face(lib.library, file.path.c_str(), file.index, &face->face) != 0) {
+      face->face = nullptr;
+      return nullptr;
+    }
+  }
+  if (!FT_IS_SCALABLE(face->face) || face->face->units_per_EM == 0) return nullptr;
+  face->embolden = weight >= kBoldWeight && FaceWeight(face->face) < kBoldWeight;
+  face->oblique = italic && !(face->face->style_flags & FT_STYLE_FLAG_ITALIC);
+  faces_.push_back(std::move(face));
+  return faces_.back().get();
+}
+
+bool GlyphFont::OpenFaces(const FontFaces& files, int weight, bool italic) {
+  narrow_ = OpenFace(files.narrow, weight, italic);
+  bool sameFace = files.wide.path == files.narrow.path && files.wide.index == files.narrow.index;
+  wide_ = sameFace ? narrow_ : OpenFace(files.wide, weight, italic);
+  return narrow_ && wide_;
+}
+
+// Sizes the faces and measures the cell: a positive height is the cell, a negative one the
+// em, both in pixels.
+bool GlyphFont::SetHeight(int height) {
+  FT_Face narrow = narrow_->face;
+  long ascentUnits = 0;
+  long descentUnits = 0;
+  VerticalUnits(narrow, &ascentUnits, &descentUnits);
+  long cellUnits = ascentUnits + descentUnits;
+  if (cellUnits <= 0) return false;
+  int em = std::max(1, height > 0 ? ScaleRounded(height, narrow->units_per_EM, cellUnits) : -height);
+  int cell = height > 0 ? height : std::max(1, ScaleRounded(em, cellUnits, narrow->units_per_EM));
+  for (auto& face : faces_) {
+    if (FT_Set_Pixel_Sizes(face->face, 0, static_cast<FT_UInt>(em)) != 0) return false;
+  }
+  TEXTMETRICA& tm = metrics_;
+  tm.tmHeight = cell;
+  // Rounded up, so that the tops of the ideographs stay inside the cell.
+  tm.tmAscent = std::clamp(static_cast<int>((cell * ascentUnits + cellUnits - 1) / cellUnits), 0, cell);
+  tm.tmDescent = cell - tm.tmAscent;
+  tm.tmInternalLeading = std::max(0, cell - em);
+  MeasureWidths(em);
+  return true;
+}
+
+// The half width from the narrow face's average; the full width is what an ideograph of the
+// wide face advances (or that face's widest advance when it has none).
+void GlyphFont::MeasureWidths(int em) {
+  FT_Face narrow = narrow_->face;
+  auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(narrow, FT_SFNT_OS2));
+  int average = os2 && os2->version != 0xFFFF && os2->xAvgCharWidth > 0
+                    ? ScaleRounded(os2->xAvgCharWidth, em, narrow->units_per_EM) + (narrow_->embolden ? 1 : 0)
+                    : narrow_->Advance('x');
+  metrics_.tmAveCharWidth = std::max(1, average);
+  int full = wide_->Advance(kIdeograph);
+  if (full < 0) {
+    auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(wide_->face, FT_SFNT_HHEA));
+    full = hhea ? ScaleRounded(hhea->advance_Width_Max, em, wide_->face->units_per_EM) : 0;
+  }
+  metrics_.tmMaxCharWidth = std::max(metrics_.tmAveCharWidth, full);
 }
 
 DWORD GlyphFont::GetGlyphOutline(UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size, void* buffer) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/glyph_font_map.h"
 #include "platform/types.h"
 #include "platform/window_geometry.h"
 
@@ -106,6 +107,10 @@ class GlyphFont {
 
  private:
   GlyphFont();
+  Face* OpenFace(const FontFile& file, int weight, bool italic);
+  bool OpenFaces(const FontFaces& files, int weight, bool italic);
+  bool SetHeight(int height);
+  void MeasureWidths(int em);
 
   std::mutex lock_;  // a face renders one glyph at a time
   std::vector<std::unique_ptr<Face>> faces_;
