@@ -27,12 +27,17 @@ AudioSystem& AudioSystem::Instance() {
 }
 
 bool AudioSystem::Init(int device, DWORD frequency) {
-  std::lock_guard<std::mutex> guard(lock_);
-  if (initialised_ || frequency < kMinOutputRate || frequency > kMaxOutputRate) return false;
-  if (device != 0 && ((device != -1 && device != 1) || !OpenDevice(frequency))) return false;
-  initialised_ = true;
-  outputRate_ = frequency;
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  std::uint32_t opened;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (initialised_ || frequency < kMinOutputRate || frequency > kMaxOutputRate) return false;
+    if (device != 0 && ((device != -1 && device != 1) || !OpenDevice(frequency))) return false;
+    initialised_ = true;
+    outputRate_ = frequency;
+    opened = device_;
+  }
+  // SDL's own lock is held around the callback, which takes ours: so ours is not held here.
+  if (opened != 0) SDL_PauseAudioDevice(opened, 0);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/audio_api.h"
+#include "platform/clock.h"
 #include "tests/platform/audio_test_sounds.h"
 
 namespace {
@@ -72,6 +73,32 @@ TEST(AudioDevice, DummyDriverCountsAsNoDeviceAndOnlyTheSilentDeviceOpens) {
   // The silent table opens the no-sound device whatever is asked for.
   EXPECT_TRUE(platform::SilentAudioApi().BASS_Init(-1, 44100, 0, nullptr, nullptr));
   EXPECT_TRUE(Api().BASS_Free());
+}
+
+// SDL's disk driver is a real device that writes what it plays to a file.
+TEST(AudioDevice, RealDevicePlaysWhatTheMixerMakes) {
+  test_support::TempDir dir;
+  const std::string output = dir.File("out.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  const bool opened = Api().BASS_Init(-1, 44100, 0, nullptr, nullptr);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(opened);
+  const std::string wav = MakeWav(44100, 1, Constant(4410, 1, 1000));
+  platform::HSAMPLE sample = Load(wav);
+  Play(sample);
+  for (int i = 0; i < 200 && dir.Read("out.raw").size() < 44100 * 4 / 5; ++i) platform::Sleep(10);
+  EXPECT_TRUE(Api().BASS_Free());
+
+  const std::string bytes = dir.Read("out.raw");
+  std::size_t loud = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    auto value = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+    ASSERT_TRUE(value == 0 || value == 1000) << value;
+    loud += value == 1000;
+  }
+  EXPECT_EQ(loud, 4410u * 2);
 }
 
 TEST_F(AudioSystemTest, WavLoadsAsASampleWithItsFormat) {
