@@ -86,12 +86,14 @@ std::unique_ptr<ResourcePack> ResourcePack::Open(const char* path, const char* p
   if (path == nullptr || std::strlen(path) >= kPackPathSize) return nullptr;
   if (password != nullptr && std::strlen(password) >= kPackPasswordSize) return nullptr;
   std::unique_ptr<ResourcePack> pack(new ResourcePack());
+  // Only a regular file: a directory is no archive and a FIFO would block the open.
   std::string osPath = platform::OsPath(path);
-  pack->archive_ = unzOpen64(osPath.c_str());
-  if (pack->archive_ == nullptr) return nullptr;
   std::error_code error;
+  if (!std::filesystem::is_regular_file(osPath, error)) return nullptr;
   pack->archiveSize_ = std::filesystem::file_size(osPath, error);
   if (error) return nullptr;
+  pack->archive_ = unzOpen64(osPath.c_str());
+  if (pack->archive_ == nullptr) return nullptr;
   std::memcpy(pack->path_, path, std::strlen(path) + 1);
   if (password != nullptr) std::memcpy(pack->password_, password, std::strlen(password) + 1);
   pack->BuildIndex();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ TEST_F(PackTest, AttachingTheSamePackTwiceOrAMissingOneFails) {
   EXPECT_EQ(AttachPack("missing.zip", nullptr), 0);
   work_.Write("junk.zip", "this is not a zip archive");
   EXPECT_EQ(AttachPack("junk.zip", nullptr), 0);
+  std::filesystem::create_directory(work_.File("dir.zip"));
+  EXPECT_EQ(AttachPack("dir.zip", nullptr), 0);
+  ASSERT_EQ(std::system(("mkfifo '" + work_.File("fifo.zip") + "'").c_str()), 0);
+  EXPECT_EQ(AttachPack("fifo.zip", nullptr), 0);
   EXPECT_EQ(AttachPack("q.zip", std::string(64, 'p').c_str()), 0);  // password too long
   EXPECT_EQ(AttachPack(std::string(300, 'x').c_str(), nullptr), 0);
   EXPECT_EQ(log_.Text(), "");
