@@ -1,0 +1,107 @@
+// Helpers of the window layer tests: a procedure that records what it receives, a class
+// registered once, and a fake clock.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace window_test {
+
+struct Received {
+  platform::HWND hwnd;
+  platform::UINT message;
+  platform::WPARAM wParam;
+  platform::LPARAM lParam;
+};
+
+// Messages the recording procedure saw, in order; thread-safe.
+class Recorder {
+ public:
+  void Add(const Received& r) {
+    std::lock_guard<std::mutex> guard(lock_);
+    items_.push_back(r);
+  }
+  std::vector<Received> Take() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return std::exchange(items_, {});
+  }
+  // Only the messages with these numbers, in order.
+  std::vector<Received> Take(std::initializer_list<platform::UINT> numbers) {
+    std::vector<Received> kept;
+    for (const Received& r : Take()) {
+      for (platform::UINT n : numbers) {
+        if (r.message == n) kept.push_back(r);
+      }
+    }
+    return kept;
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<Received> items_;
+};
+
+inline Recorder& Log() {
+  static Recorder recorder;
+  return recorder;
+}
+
+// Records every message, answers 1 for WM_NCCREATE and 100 + message for WM_USER and above,
+// and passes the rest to DefWindowProc.
+inline platform::LRESULT RecordingProc(platform::HWND hwnd, platform::UINT message, platform::WPARAM wParam,
+                                       platform::LPARAM lParam) {
+  Log().Add(Received{hwnd, message, wParam, lParam});
+  if (message >= platform::WM_USER) return 100 + static_cast<platform::LRESULT>(message - platform::WM_USER);
+  return platform::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// "WindowTest" (plain) and "WindowTestDbl" (CS_DBLCLKS), registered on first use.
+inline const char* TestClass(bool doubleClicks = false) {
+  static bool registered = [] {
+    platform::WNDCLASSEX plain{0, &RecordingProc, nullptr, "WindowTest"};
+    platform::WNDCLASSEX dbl{platform::CS_DBLCLKS, &RecordingProc, nullptr, "WindowTestDbl"};
+    return platform::RegisterClassEx(&plain) && platform::RegisterClassEx(&dbl);
+  }();
+  (void)registered;
+  return doubleClicks ? "WindowTestDbl" : "WindowTest";
+}
+
+inline platform::HWND MakeMessageWindow() {
+  return platform::CreateWindowEx(0, TestClass(), "msg", 0, 0, 0, 0, 0, platform::HWND_MESSAGE, nullptr, nullptr,
+                                  nullptr);
+}
+
+inline std::atomic<std::uint32_t>& FakeNow() {
+  static std::atomic<std::uint32_t> now{0};
+  return now;
+}
+
+// Installs the fake clock for the scope of the object.
+class FakeClock {
+ public:
+  explicit FakeClock(std::uint32_t start) {
+    FakeNow() = start;
+    platform::SetFakeClock([] { return FakeNow().load(); });
+  }
+  ~FakeClock() { platform::SetFakeClock(nullptr); }
+  void Advance(std::uint32_t ms) { FakeNow() += ms; }
+};
+
+// Takes every waiting message and dispatches it.
+inline int DrainQueue(platform::HWND filter = nullptr) {
+  platform::MSG msg{};
+  int count = 0;
+  while (platform::PeekMessage(&msg, filter, 0, 0, platform::PM_REMOVE)) {
+    platform::DispatchMessage(&msg);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace window_test
