@@ -222,16 +222,22 @@ std::int32_t Socket::Send(const std::uint8_t* data, std::int32_t length, std::in
 
 std::int32_t Socket::Receive(std::uint8_t* buffer, std::int32_t room, std::int32_t flags) {
   if (flags != 0 || room < 0 || (room > 0 && buffer == nullptr)) return -1;
-  std::lock_guard<std::mutex> guard(lock_);
-  std::size_t available = received_.size() - receivedHead_;
-  if (available == 0) return -1;
-  std::size_t n = std::min(available, static_cast<std::size_t>(room));
-  if (n > 0) std::memcpy(buffer, received_.data() + receivedHead_, n);
-  receivedHead_ += n;
-  if (receivedHead_ == received_.size()) {
-    received_.clear();
-    receivedHead_ = 0;
+  bool wasFull;
+  std::size_t n;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::size_t available = received_.size() - receivedHead_;
+    if (available == 0) return -1;
+    wasFull = available == kReceiveCapacity;
+    n = std::min(available, static_cast<std::size_t>(room));
+    if (n > 0) std::memcpy(buffer, received_.data() + receivedHead_, n);
+    receivedHead_ += n;
+    if (receivedHead_ == received_.size()) {
+      received_.clear();
+      receivedHead_ = 0;
+    }
   }
+  if (wasFull && n > 0) Wake();  // the thread stopped reading while the buffer was full
   return static_cast<std::int32_t>(n);
 }
 

@@ -259,6 +259,30 @@ TEST_F(NetLibraryTest, SmallReceivesAreCalledAgainUntilDrained) {
   socket->Release();
 }
 
+TEST_F(NetLibraryTest, AFullReceiveBufferWaitsForTheReaderWithoutLosingBytes) {
+  Peer peer;
+  RecordingSink sink;
+  sink.room = 0;  // the sink takes nothing; the test reads from its own thread
+  ZozIrurSocket* socket = Connected(peer, sink);
+  std::string data(3 * 64 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 253);
+  std::thread writer([&] { peer.Write(data); });
+  std::string got;
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (got.size() < data.size() && std::chrono::steady_clock::now() < deadline) {
+    std::uint8_t buffer[1000];
+    std::int32_t n = socket->Receive(buffer, sizeof buffer, 0);
+    if (n > 0) {
+      got.append(reinterpret_cast<char*>(buffer), static_cast<std::size_t>(n));
+    } else {
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  writer.join();
+  EXPECT_TRUE(got == data) << got.size() << " of " << data.size();
+  socket->Release();
+}
+
 TEST_F(NetLibraryTest, PeerCloseEndsInOrderAfterTheLastBytes) {
   Peer peer;
   RecordingSink sink;
