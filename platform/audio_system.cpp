@@ -85,6 +85,11 @@ void AudioSystem::DeviceCallback(void* self, std::uint8_t* stream, int length) {
   static_cast<AudioSystem*>(self)->Mix(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
+bool AudioSystem::IsInitialised() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return initialised_;
+}
+
 bool AudioSystem::Free() {
   CloseDevice();
   std::lock_guard<std::mutex> guard(lock_);
@@ -152,7 +157,7 @@ void AudioSystem::ResetVoice(Voice& voice, const Sample& sample) const {
 }
 
 HSAMPLE AudioSystem::SampleLoad(const void* data, DWORD length, DWORD max, DWORD flags) {
-  if (max < 1 || max > kMaxPlaybacks) return 0;
+  if (max < 1 || max > kMaxPlaybacks || !IsInitialised()) return 0;
   std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(data, length);
   if (!decoder) return 0;
   std::vector<std::int16_t> pcm;
@@ -235,6 +240,7 @@ bool AudioSystem::SampleFree(HSAMPLE handle) {
 }
 
 HSTREAM AudioSystem::StreamCreate(const void* data, DWORD length, DWORD flags) {
+  if (!IsInitialised()) return 0;
   std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(data, length);
   if (!decoder) return 0;
   auto stream = std::make_unique<Stream>();

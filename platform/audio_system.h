@@ -80,8 +80,11 @@ class AudioSystem {
   };
 
   AudioSystem() = default;
+  // A process that ends without BASS_Free must not leave the device reading freed state.
+  ~AudioSystem() { CloseDevice(); }
   std::unique_ptr<Sample> MakeSample(std::vector<std::int16_t> data, DWORD frequency, int channels, DWORD max,
                                      DWORD flags);
+  bool IsInitialised();
   DWORD NewHandle();
   Channel FindChannel(DWORD handle);
   void ResetVoice(Voice& voice, const Sample& sample) const;
