@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/gbk.h"
 
@@ -50,6 +52,14 @@ int ControlCharacter(UINT vk) {
   }
 }
 
+// Bytes of the UTF-8 sequence that starts with c (1 for a stray continuation byte).
+std::size_t Utf8SequenceLength(unsigned char c) {
+  if (c >= 0xF0) return 4;
+  if (c >= 0xE0) return 3;
+  if (c >= 0xC0) return 2;
+  return 1;
+}
+
 }  // namespace
 
 UINT VirtualKeyFromSdl(std::int32_t sdlKey) {
@@ -85,15 +95,23 @@ std::size_t TranslateKey(std::int32_t sdlKey, int scanCode, std::uint16_t sdlMod
 }
 
 std::vector<InputMessage> TranslateCommittedText(std::string_view utf8) {
-  std::string text = gbk::FromUtf8(utf8);
   std::vector<InputMessage> out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    if (gbk::IsLeadByte(lead) && i + 1 < text.size()) {
-      auto trail = static_cast<unsigned char>(text[++i]);
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+    length = std::min(length, utf8.size() - i);
+    std::string_view one = utf8.substr(i, length);
+    i += length;
+    auto c = static_cast<unsigned char>(one[0]);
+    if (length == 1) {
+      if (c >= 0x20 && c < 0x7F) out.push_back(InputMessage{WM_CHAR, c, 1});
+      continue;
+    }
+    // Converted one by one, so that a character outside GBK is dropped, not turned into '?'.
+    std::string gbkChar = gbk::FromUtf8(one);
+    if (gbkChar.size() == 2 && gbk::IsLeadByte(static_cast<unsigned char>(gbkChar[0]))) {
+      auto lead = static_cast<unsigned char>(gbkChar[0]);
+      auto trail = static_cast<unsigned char>(gbkChar[1]);
       out.push_back(InputMessage{WM_IME_CHAR, static_cast<WPARAM>((lead << 8) | trail), 1});
-    } else if (lead >= 0x20 && lead < 0x7F) {
-      out.push_back(InputMessage{WM_CHAR, lead, 1});
     }
   }
   return out;

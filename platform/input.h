@@ -79,7 +79,8 @@ std::size_t TranslateKey(std::int32_t sdlKey, int scanCode, std::uint16_t sdlMod
                          InputMessage out[2]);
 
 // Committed text (UTF-8) in GBK: each ASCII character as WM_CHAR, each double-byte character
-// as one WM_IME_CHAR with (lead << 8) | trail. Control characters are dropped.
+// as one WM_IME_CHAR with (lead << 8) | trail. Control characters and characters outside GBK
+// are dropped.
 std::vector<InputMessage> TranslateCommittedText(std::string_view utf8);
 
 // MK_* flags of an SDL button mask and key modifiers.
