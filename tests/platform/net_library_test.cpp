@@ -248,6 +248,19 @@ TEST_F(NetLibraryTest, ConnectsSendsAndReceivesBothWays) {
   socket->Release();
 }
 
+TEST_F(NetLibraryTest, ResolvesAHostName) {
+  Peer peer;
+  RecordingSink sink;
+  ZozIrurSocket* socket = module().create(ZNL_INTERFACE_VERSION, 0);
+  socket->SetSink(&sink);
+  ASSERT_EQ(socket->Connect(peer.port(), "localhost"), 1);
+  std::int32_t error = -100;
+  ASSERT_TRUE(sink.WaitFor("connect", &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_TRUE(peer.Accept());
+  socket->Release();
+}
+
 TEST_F(NetLibraryTest, SmallReceivesAreCalledAgainUntilDrained) {
   Peer peer;
   RecordingSink sink;
