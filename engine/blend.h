@@ -25,3 +25,6 @@ struct BlendArgs {
 void BlendRow(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
 // The formulas pixel by pixel; the fast kernels give exactly these bytes.
 void BlendRowPlain(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
+// The AVX2 kernels over the leading multiple of 8 pixels; answers the pixels done. Only for
+// processors that have AVX2 (BlendRow checks).
+int BlendRowAvx2(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);

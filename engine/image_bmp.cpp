@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
+#include "engine/image_surface.h"
 
 namespace {
 
@@ -33,12 +33,8 @@ Surface* ReadBMP(const void* data, std::uint32_t size) {
   if (ImageBufferSize(width, rows) == 0) return nullptr;
   const std::int64_t pitch = (bitCount * width + 31) / 32 * 4;
   if (pitch * rows > std::int64_t{size} - offset) return nullptr;
-  std::unique_ptr<Surface> surface;
-  try {
-    surface = std::make_unique<Surface>(static_cast<int>(width), static_cast<int>(rows), 0);
-  } catch (int) {
-    return nullptr;
-  }
+  std::unique_ptr<Surface> surface(NewImageSurface(static_cast<int>(width), static_cast<int>(rows)));
+  if (!surface) return nullptr;
   // A positive height is a bottom-up file; the rows are turned while they are copied.
   surface->LoadPixels(bytes + offset, static_cast<int>(pitch), static_cast<int>(width), static_cast<int>(rows),
                       bitCount, height > 0);

@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
+#include "engine/image_surface.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ void JumpBack(j_common_ptr cinfo) {
   std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
 }
 
-struct DecodedRows {
-  std::uint8_t* pixels;
-  int width;
-  int height;
-};
-
 // Colour spaces that libjpeg turns into B, G, R, A itself; the bytes are those of its RGB
 // output with each pixel reordered and made opaque.
 bool DecodesToBgra(J_COLOR_SPACE space) { return space == JCS_GRAYSCALE || space == JCS_YCbCr || space == JCS_RGB; }
@@ -40,66 +34,56 @@ void ConvertRow(const JSAMPLE* in, int components, int width, std::uint8_t* out)
   }
 }
 
-// Reads the image into the decode buffer, which stays acquired on success. libjpeg's errors
-// jump back into this frame, which holds only plain data, so the jump passes no destructor.
-bool DecodeJpeg(const std::uint8_t* data, std::uint32_t size, DecodedRows* out) {
+// Decodes into a new surface. libjpeg's errors jump back into this frame, which holds only
+// plain data (the surface by a plain pointer), so the jump passes no destructor.
+Surface* DecodeJpeg(const std::uint8_t* data, std::uint32_t size) {
   jpeg_decompress_struct cinfo{};
   JpegError error;
   cinfo.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = JumpBack;
-  std::uint8_t* volatile pixels = nullptr;
+  Surface* volatile surface = nullptr;
   if (setjmp(error.jump)) {
     jpeg_destroy_decompress(&cinfo);
-    if (pixels != nullptr) ImageScratch::Instance().Release();
-    return false;
+    delete surface;
+    return nullptr;
   }
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, size);
   jpeg_read_header(&cinfo, TRUE);
   const bool direct = DecodesToBgra(cinfo.jpeg_color_space);
   if (direct) cinfo.out_color_space = JCS_EXT_BGRA;
-  bool accepted = ImageBufferSize(cinfo.image_width, cinfo.image_height) != 0;
-  if (accepted) {
+  if (ImageBufferSize(cinfo.image_width, cinfo.image_height) != 0) {
     jpeg_start_decompress(&cinfo);
     const int components = cinfo.output_components;
-    const std::uint32_t bytes = ImageBufferSize(cinfo.output_width, cinfo.output_height);
-    accepted = bytes != 0 && (direct || components == 1 || components >= 3);
-    if (accepted) pixels = ImageScratch::Instance().Acquire(bytes);
-    accepted = accepted && pixels != nullptr;
+    if (ImageBufferSize(cinfo.output_width, cinfo.output_height) != 0 && (direct || components == 1 || components >= 3)) {
+      surface = NewDecodeSurface(static_cast<int>(cinfo.output_width), static_cast<int>(cinfo.output_height));
+    }
   }
-  if (!accepted) {
+  if (surface == nullptr) {
     jpeg_destroy_decompress(&cinfo);
-    return false;
+    return nullptr;
   }
-  out->width = static_cast<int>(cinfo.output_width);
-  out->height = static_cast<int>(cinfo.output_height);
-  const std::size_t rowBytes = static_cast<std::size_t>(out->width) * 4;
   JSAMPARRAY sample = direct ? nullptr
                              : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                           cinfo.output_width * cinfo.output_components, 1);
   while (cinfo.output_scanline < cinfo.output_height) {
-    std::uint8_t* row = pixels + cinfo.output_scanline * rowBytes;
+    auto* row = reinterpret_cast<std::uint8_t*>(surface->GetPixels() + cinfo.output_scanline * surface->GetStride());
     if (direct) {
       JSAMPROW target = row;
       jpeg_read_scanlines(&cinfo, &target, 1);
     } else {
       jpeg_read_scanlines(&cinfo, sample, 1);
-      ConvertRow(sample[0], cinfo.output_components, out->width, row);
+      ConvertRow(sample[0], cinfo.output_components, static_cast<int>(cinfo.output_width), row);
     }
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
-  out->pixels = pixels;
-  return true;
+  return surface;
 }
 
 }  // namespace
 
 Surface* ReadJPEG(const void* data, std::uint32_t size) {
   if (data == nullptr || size == 0) return nullptr;
-  DecodedRows rows{};
-  if (!DecodeJpeg(static_cast<const std::uint8_t*>(data), size, &rows)) return nullptr;
-  Surface* surface = SurfaceFromRows(rows.pixels, rows.width, rows.height);
-  ImageScratch::Instance().Release();
-  return surface;
+  return DecodeJpeg(static_cast<const std::uint8_t*>(data), size);
 }

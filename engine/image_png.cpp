@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
+#include "engine/image_surface.h"
 
 namespace {
 
@@ -15,12 +15,6 @@ struct PngSource {
   const std::uint8_t* data;
   std::uint32_t size;
   std::uint32_t position;
-};
-
-struct DecodedRows {
-  std::uint8_t* pixels;
-  int width;
-  int height;
 };
 
 // libpng's read callback: the next bytes of the data, or libpng's error past its end.
@@ -47,47 +41,43 @@ void SetTransformations(png_structp png, png_infop info) {
   png_read_update_info(png, info);
 }
 
-// Reads the image into the decode buffer, which stays acquired on success. libpng's errors
-// jump back into this frame, which holds only plain data, so the jump passes no destructor.
-bool DecodePng(PngSource* source, DecodedRows* out) {
+// Decodes into a new surface. libpng's errors jump back into this frame, which holds only
+// plain data (the surface by a plain pointer), so the jump passes no destructor.
+Surface* DecodePng(PngSource* source) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
+  if (png == nullptr) return nullptr;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return false;
+    return nullptr;
   }
-  std::uint8_t* volatile pixels = nullptr;
+  Surface* volatile surface = nullptr;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (pixels != nullptr) ImageScratch::Instance().Release();
-    return false;
+    delete surface;
+    return nullptr;
   }
   png_set_read_fn(png, source, ReadFromMemory);
   png_read_info(png, info);
-  bool accepted = png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
-                  ImageBufferSize(png_get_image_width(png, info), png_get_image_height(png, info)) != 0;
-  std::uint32_t bytes = 0;
-  if (accepted) {
+  if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE &&
+      ImageBufferSize(png_get_image_width(png, info), png_get_image_height(png, info)) != 0) {
     SetTransformations(png, info);
     const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    bytes = ImageBufferSize(width, height);
-    accepted = bytes != 0 && png_get_rowbytes(png, info) == png_size_t{width} * 4;
-    if (accepted) pixels = ImageScratch::Instance().Acquire(bytes);
-    accepted = accepted && pixels != nullptr;
+    // Every transformation must have ended in four bytes per pixel.
+    if (ImageBufferSize(width, height) != 0 && png_get_rowbytes(png, info) == png_size_t{width} * 4) {
+      surface = NewDecodeSurface(static_cast<int>(width), static_cast<int>(height));
+    }
   }
-  if (!accepted) {
+  if (surface == nullptr) {
     png_destroy_read_struct(&png, &info, nullptr);
-    return false;
+    return nullptr;
   }
-  out->width = static_cast<int>(png_get_image_width(png, info));
-  out->height = static_cast<int>(png_get_image_height(png, info));
-  const std::size_t rowBytes = static_cast<std::size_t>(out->width) * 4;
-  for (int y = 0; y < out->height; ++y) png_read_row(png, pixels + y * rowBytes, nullptr);
+  for (int y = 0; y < surface->GetHeight(); ++y) {
+    png_read_row(png, reinterpret_cast<png_bytep>(surface->GetPixels() + y * surface->GetStride()), nullptr);
+  }
   png_read_end(png, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
-  out->pixels = pixels;
-  return true;
+  return surface;
 }
 
 }  // namespace
@@ -97,9 +87,5 @@ Surface* ReadPNG(const void* data, std::uint32_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   if (png_sig_cmp(bytes, 0, kSignatureSize) != 0) return nullptr;
   PngSource source{bytes, size, 0};
-  DecodedRows rows{};
-  if (!DecodePng(&source, &rows)) return nullptr;
-  Surface* surface = SurfaceFromRows(rows.pixels, rows.width, rows.height);
-  ImageScratch::Instance().Release();
-  return surface;
+  return DecodePng(&source);
 }

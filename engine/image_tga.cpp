@@ -1,8 +1,8 @@
 // Uncompressed 32-bit true-colour TGA.
-#include <cstring>
+#include <memory>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
+#include "engine/image_surface.h"
 
 namespace {
 
@@ -20,14 +20,9 @@ Surface* ReadTGA(const void* data, std::uint32_t size) {
   const int height = bytes[14] | (bytes[15] << 8);
   const std::uint32_t pixelBytes = ImageBufferSize(width, height);
   if (pixelBytes == 0 || pixelBytes > size - kHeaderSize) return nullptr;
-  ScratchLease buffer(pixelBytes);
-  if (buffer.get() == nullptr) return nullptr;
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  const bool topDown = (bytes[17] & kTopDown) != 0;
-  const std::uint8_t* row = bytes + kHeaderSize;
-  for (int y = 0; y < height; ++y, row += rowBytes) {
-    const int target = topDown ? y : height - 1 - y;
-    std::memcpy(buffer.get() + target * rowBytes, row, rowBytes);
-  }
-  return SurfaceFromRows(buffer.get(), width, height);
+  std::unique_ptr<Surface> surface(NewImageSurface(width, height));
+  if (!surface) return nullptr;
+  // Pixels as stored (B, G, R, A); without bit 5 the file is bottom-up.
+  surface->LoadPixels(bytes + kHeaderSize, width * 4, width, height, 32, (bytes[17] & kTopDown) == 0);
+  return surface.release();
 }

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
+#include "engine/image_surface.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -51,12 +51,8 @@ Surface* ReadZGF(const void* data, std::uint32_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   ZgfHeader header;
   if (!ParseHeader(bytes, size, &header) || ImageBufferSize(header.width, header.height) == 0) return nullptr;
-  std::unique_ptr<Surface> surface;
-  try {
-    surface = std::make_unique<Surface>(static_cast<int>(header.width), static_cast<int>(header.height), 0);
-  } catch (int) {
-    return nullptr;
-  }
+  std::unique_ptr<Surface> surface(NewImageSurface(static_cast<int>(header.width), static_cast<int>(header.height)));
+  if (!surface) return nullptr;
   // The payload is laid out with this surface's pitch, whatever the header's says.
   const std::size_t room = static_cast<std::size_t>(surface->GetPitch()) * surface->GetHeight();
   const std::uint8_t* payload = bytes + kZgfHeaderSize;

@@ -64,6 +64,16 @@ ARGB BlendPixel(ARGB d, ARGB c) {
   return d;
 }
 
+// Stores one colour into count pixels; a colour of four equal bytes (0 above all) goes
+// through memset, much faster than a store per pixel.
+void FillPixels(ARGB* pixels, std::size_t count, ARGB color) {
+  if (color == (color & 0xFF) * 0x01010101u) {
+    std::memset(pixels, static_cast<int>(color & 0xFF), count * sizeof(ARGB));
+  } else {
+    std::fill_n(pixels, count, color);
+  }
+}
+
 std::int64_t Magnitude(std::int64_t v) { return v < 0 ? -v : v; }
 
 std::int64_t FloorDiv(__int128 a, std::int64_t b) {
@@ -105,7 +115,15 @@ Surface::Surface(int width, int height, ARGB fill)
   const std::size_t count = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height);
   pixels_ = new (std::nothrow) ARGB[count];
   if (pixels_ == nullptr) throw 0;
-  std::fill_n(pixels_, count, fill);
+  FillPixels(pixels_, count, fill);
+}
+
+Surface::Surface(int width, int height, RowsWrittenByCaller)
+    : owns_(true), width_(width), height_(height), stride_(SurfaceStride(width)), pitch_(stride_ * 4) {
+  if (!SizeAllowed(width, height, stride_)) throw 0;
+  pixels_ = new (std::nothrow) ARGB[static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height)];
+  if (pixels_ == nullptr) throw 0;
+  for (int y = 0; y < height; ++y) FillPixels(pixels_ + std::int64_t{y} * stride_ + width, stride_ - width, 0);
 }
 
 Surface::Surface(int width, int height, ARGB* pixels, int stride)
@@ -120,7 +138,7 @@ Surface::~Surface() {
 bool Surface::IsRectVisible(int x, int y, int w, int h) const { return ClipRect(width_, height_, &x, &y, &w, &h); }
 
 void Surface::Clear(ARGB color) {
-  std::fill_n(pixels_, static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), color);
+  FillPixels(pixels_, static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), color);
 }
 
 bool Surface::DrawLine(int x1, int y1, int x2, int y2, ARGB color) {

@@ -34,6 +34,11 @@ class Surface {
   // Allocates and owns height rows of SurfaceStride(width) pixels, every one set to fill.
   // Throws the integer 0 for a zero, negative or too large size, or when memory runs out.
   Surface(int width, int height, ARGB fill);
+  // Allocates and owns a surface whose width x height pixels the caller writes at once
+  // (an image reader decoding every row); only the columns past the width are set, to 0.
+  // Throws as the constructor above.
+  struct RowsWrittenByCaller {};
+  Surface(int width, int height, RowsWrittenByCaller);
   // Wraps pixels that the caller owns. Throws the integer 0 for a zero, negative or too
   // large size, or a stride below the width.
   Surface(int width, int height, ARGB* pixels, int stride);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
 #include "tests/engine/image_fixtures.h"
 
 namespace {
@@ -84,7 +83,7 @@ TEST(ImagePng, RefusedAndBrokenFiles) {
   const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, huge.data() + 12, 17));
   for (int i = 0; i < 4; ++i) huge[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
   EXPECT_EQ(Read(ReadPNG, huge), nullptr);
-  // The decode buffer was given back each time: the next image reads normally.
+  // Nothing of a failed decode stays behind: the next image reads normally.
   auto next = Read(ReadPNG, good);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(At(*next, 39, 29), Pattern(39, 29));
@@ -142,10 +141,10 @@ TEST(ImageJpeg, TruncatedFileEndsWithFakeMarkerBrokenFileFails) {
   EXPECT_EQ(next->GetHeight(), 48);
 }
 
-TEST(ImageJpeg, FailureInsideTheRowsReleasesTheBuffer) {
-  Bytes bytes = MakeJpeg(48, 48, false, OpaquePattern);
-  // A restart marker where none was announced makes libjpeg fail while it reads the rows;
-  // a marker past the scan data is one libjpeg cannot skip.
+TEST(ImageJpeg, FailureAfterTheRowsStartedLeavesNothingBehind) {
+  const Bytes bytes = MakeJpeg(48, 48, false, OpaquePattern);
+  // A table marker with a bogus length inside the scan: libjpeg meets it while it reads the
+  // rows and fails; the surface made for them is freed (the sanitizer build checks).
   bool sawFailure = false;
   for (std::size_t at = bytes.size() / 2; at + 2 < bytes.size() && !sawFailure; ++at) {
     Bytes broken = bytes;
@@ -154,9 +153,6 @@ TEST(ImageJpeg, FailureInsideTheRowsReleasesTheBuffer) {
     sawFailure = Read(ReadJPEG, broken) == nullptr;
   }
   EXPECT_TRUE(sawFailure);
-  std::uint8_t* free = ImageScratch::Instance().Acquire(16);
-  EXPECT_NE(free, nullptr) << "the decode buffer is still out";
-  ImageScratch::Instance().Release();
   EXPECT_NE(Read(ReadJPEG, bytes), nullptr);
 }
 

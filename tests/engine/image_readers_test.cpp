@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/image_formats.h"
-#include "engine/image_scratch.h"
 #include "tests/engine/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -232,24 +231,6 @@ TEST(ImageTga, RefusedFiles) {
   Bytes cut(good.begin(), good.end() - 1);
   EXPECT_EQ(Read(ReadTGA, cut), nullptr);
   EXPECT_EQ(ReadTGA(good.data(), 17), nullptr);
-}
-
-TEST(ImageScratch, OneBufferAtATime) {
-  ImageScratch& scratch = ImageScratch::Instance();
-  EXPECT_EQ(scratch.Acquire(0), nullptr);
-  std::uint8_t* small = scratch.Acquire(100);
-  ASSERT_NE(small, nullptr);
-  EXPECT_EQ(scratch.Acquire(100), nullptr) << "a buffer is already out";
-  scratch.Release();
-  EXPECT_EQ(scratch.Acquire(ImageScratch::kSmallSize), small);
-  scratch.Release();
-  std::uint8_t* large = scratch.Acquire(ImageScratch::kSmallSize + 1);
-  ASSERT_NE(large, nullptr);
-  EXPECT_NE(large, small);
-  large[ImageScratch::kSmallSize] = 1;
-  scratch.Release();
-  EXPECT_EQ(scratch.Acquire(ImageScratch::kSmallSize + 1), large) << "a large buffer is kept for the same size";
-  scratch.Release();
 }
 
 }  // namespace

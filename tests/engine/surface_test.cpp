@@ -47,6 +47,12 @@ TEST(Surface, StrideRuleAndFill) {
   }
   Surface one(1, 1, 0x80123456);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(one.GetPixels()[i], 0x80123456u);
+  // A surface for a decoder: only the columns past the width are set.
+  Surface rows(5, 3, Surface::RowsWrittenByCaller{});
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 5; x < 12; ++x) EXPECT_EQ(rows.GetPixels()[y * 12 + x], 0u);
+  }
+  EXPECT_THROW(Surface(0, 3, Surface::RowsWrittenByCaller{}), int);
   ARGB buffer[24] = {};
   Surface wrapped(5, 2, buffer, 12);
   EXPECT_EQ(wrapped.GetPixels(), buffer);
@@ -76,7 +82,9 @@ TEST(Surface, ClipRectTable) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "," << c.w << "," << c.h);
     int x = c.x, y = c.y, w = c.w, h = c.h;
     ASSERT_EQ(ClipRect(100, 100, &x, &y, &w, &h), c.visible);
-    if (c.visible) EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{c.cx, c.cy, c.cw, c.ch}));
+    if (c.visible) {
+      EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{c.cx, c.cy, c.cw, c.ch}));
+    }
     Surface s(100, 100, 0);
     EXPECT_EQ(s.IsRectVisible(c.x, c.y, c.w, c.h), c.visible);
   }

@@ -1,0 +1,124 @@
+// Blit kernels on a 1024 x 768 frame against memcpy and pixman's OVER on the same data.
+// Each benchmark times its kernel and the reference in the same iterations and reports
+// ratio = kernel time / reference time.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/surface.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+using Clock = std::chrono::steady_clock;
+
+// Source alphas: every value, with runs of transparent and opaque pixels as images have.
+void FillTranslucent(Surface& s) {
+  std::mt19937 rng(42);
+  for (int y = 0; y < kHeight; ++y) {
+    ARGB* row = s.GetPixels() + y * s.GetStride();
+    for (int x = 0; x < kWidth; ++x) {
+      const ARGB colour = rng() & 0x00FFFFFF;
+      const int region = (x / 64 + y / 48) % 4;
+      const ARGB alpha = region == 0 ? 0 : region == 1 ? 255 : rng() & 0xFF;
+      row[x] = alpha << 24 | colour;
+    }
+  }
+}
+
+void FillOpaque(Surface& s) {
+  std::mt19937 rng(7);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) s.GetPixels()[y * s.GetStride() + x] = 0xFF000000u | (rng() & 0xFFFFFF);
+  }
+}
+
+template <class Kernel, class Reference>
+void Compare(benchmark::State& state, Surface& dst, const Surface& start, Kernel kernel, Reference reference) {
+  Clock::duration kernelTime{}, referenceTime{};
+  const std::size_t bytes = static_cast<std::size_t>(dst.GetPitch()) * kHeight;
+  auto timed = [&](auto&& run) {
+    std::memcpy(dst.GetPixels(), start.GetPixels(), bytes);
+    benchmark::ClobberMemory();
+    const auto begin = Clock::now();
+    run();
+    benchmark::ClobberMemory();
+    return Clock::now() - begin;
+  };
+  bool referenceFirst = true;
+  for (auto _ : state) {
+    // Alternating the order keeps either side from always finding the caches warmed.
+    if (referenceFirst) {
+      referenceTime += timed(reference);
+      kernelTime += timed(kernel);
+    } else {
+      kernelTime += timed(kernel);
+      referenceTime += timed(reference);
+    }
+    referenceFirst = !referenceFirst;
+  }
+  state.counters["ratio"] = static_cast<double>(kernelTime.count()) / static_cast<double>(referenceTime.count());
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kWidth * kHeight * 4);
+}
+
+void BM_OpaqueBlitVsMemcpy(benchmark::State& state) {
+  Surface src(kWidth, kHeight, 0);
+  FillOpaque(src);
+  Surface dst(kWidth, kHeight, 0xFF336699);
+  Surface start(kWidth, kHeight, 0xFF336699);
+  auto rowCopy = [&] {
+    for (int y = 0; y < kHeight; ++y) {
+      std::memcpy(dst.GetPixels() + y * dst.GetStride(), src.GetPixels() + y * src.GetStride(), kWidth * 4);
+    }
+  };
+  Compare(state, dst, start, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, rowCopy);
+}
+BENCHMARK(BM_OpaqueBlitVsMemcpy)->Unit(benchmark::kMicrosecond);
+
+pixman_image_t* Wrap(Surface& s) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, s.GetWidth(), s.GetHeight(),
+                                  reinterpret_cast<std::uint32_t*>(s.GetPixels()), s.GetPitch());
+}
+
+void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
+  Surface src(kWidth, kHeight, 0);
+  FillTranslucent(src);
+  Surface dst(kWidth, kHeight, 0);
+  Surface start(kWidth, kHeight, 0);
+  FillOpaque(start);
+  pixman_image_t* from = Wrap(src);
+  pixman_image_t* to = Wrap(dst);
+  auto over = [&] {
+    pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  };
+  Compare(state, dst, start, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, over);
+  pixman_image_unref(from);
+  pixman_image_unref(to);
+}
+BENCHMARK(BM_AlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
+
+// The constant-alpha and tint kernels, for the record, against the same OVER.
+void BM_ConstantAlphaBlitVsPixmanOver(benchmark::State& state) {
+  Surface src(kWidth, kHeight, 0);
+  FillTranslucent(src);
+  Surface dst(kWidth, kHeight, 0);
+  Surface start(kWidth, kHeight, 0);
+  FillOpaque(start);
+  pixman_image_t* from = Wrap(src);
+  pixman_image_t* to = Wrap(dst);
+  auto over = [&] {
+    pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  };
+  Compare(state, dst, start, [&] { dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160); }, over);
+  pixman_image_unref(from);
+  pixman_image_unref(to);
+}
+BENCHMARK(BM_ConstantAlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

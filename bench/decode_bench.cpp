@@ -1,0 +1,189 @@
+// PNG and JPEG reading of a 1024 x 768 picture against libpng and libjpeg called directly
+// into a buffer with the same output (8-bit B, G, R, A rows).
+#include <benchmark/benchmark.h>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/image_formats.h"
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+// A picture with smooth areas, edges and some noise, as skins and photos have: R, G, B, A.
+Bytes Picture() {
+  Bytes rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+  std::mt19937 rng(3);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
+      const int noise = static_cast<int>(rng() % 9);
+      p[0] = static_cast<std::uint8_t>((x / 4 + noise) & 0xFF);
+      p[1] = static_cast<std::uint8_t>(((x ^ y) / 8 * 16) & 0xFF);
+      p[2] = static_cast<std::uint8_t>((y / 3 + noise) & 0xFF);
+      p[3] = static_cast<std::uint8_t>(((x / 128 + y / 96) % 3 == 0) ? 255 : (x + y) & 0xFF);
+    }
+  }
+  return rgba;
+}
+
+void AppendPng(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+Bytes EncodePng(const Bytes& rgba) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  png_set_write_fn(png, &out, AppendPng, nullptr);
+  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < kHeight; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * kWidth * 4);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes EncodeJpeg(const Bytes& rgba) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr error;
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = kWidth;
+  cinfo.image_height = kHeight;
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_RGBX;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 85, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<std::uint8_t*>(rgba.data()) + static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 4;
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+struct Reader {
+  const Bytes* data;
+  std::size_t position;
+};
+
+void ReadMemory(png_structp png, png_bytep out, png_size_t length) {
+  auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+  if (length > reader->data->size() - reader->position) png_error(png, "short");
+  std::copy_n(reader->data->data() + reader->position, length, out);
+  reader->position += length;
+}
+
+// libpng straight into a buffer, with the reader's transformations.
+void DirectPng(const Bytes& file, std::uint8_t* out) {
+  Reader reader{&file, 0};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) std::abort();
+  png_set_read_fn(png, &reader, ReadMemory);
+  png_read_info(png, info);
+  png_set_strip_16(png);
+  png_set_packing(png);
+  png_set_bgr(png);
+  png_read_update_info(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  const png_size_t rowBytes = png_get_rowbytes(png, info);
+  for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, out + y * rowBytes, nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+}
+
+// libjpeg straight into a buffer of B, G, R, A rows.
+void DirectJpeg(const Bytes& file, std::uint8_t* out) {
+  jpeg_decompress_struct cinfo{};
+  jpeg_error_mgr error;
+  cinfo.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&cinfo, TRUE);
+  cinfo.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&cinfo);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JSAMPROW row = out + static_cast<std::size_t>(cinfo.output_scanline) * cinfo.output_width * 4;
+    jpeg_read_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+}
+
+// Times the reader and the direct decoder in the same iterations. The reader must hand out a
+// new surface each time, so "ratio" compares it with the decoder writing into a buffer that is
+// also newly allocated each time; "ratio_reused_buffer" compares it with one buffer kept for all
+// iterations.
+template <class Direct>
+void Compare(benchmark::State& state, const Bytes& file, Surface* (*reader)(const void*, std::uint32_t),
+             Direct direct) {
+  const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+  Bytes kept(bytes);
+  Clock::duration readerTime{}, freshTime{}, keptTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      std::unique_ptr<std::uint8_t[]> fresh(new std::uint8_t[bytes]);
+      direct(file, fresh.get());
+      benchmark::DoNotOptimize(fresh.get());
+    }
+    const auto t1 = Clock::now();
+    direct(file, kept.data());
+    benchmark::DoNotOptimize(kept.data());
+    const auto t2 = Clock::now();
+    {
+      std::unique_ptr<Surface> surface(reader(file.data(), static_cast<std::uint32_t>(file.size())));
+      if (!surface) state.SkipWithError("the reader refused the file");
+      benchmark::DoNotOptimize(surface.get());
+    }
+    const auto t3 = Clock::now();
+    freshTime += t1 - t0;
+    keptTime += t2 - t1;
+    readerTime += t3 - t2;
+  }
+  const double readerTotal = static_cast<double>(readerTime.count());
+  state.counters["ratio"] = readerTotal / static_cast<double>(freshTime.count());
+  state.counters["ratio_reused_buffer"] = readerTotal / static_cast<double>(keptTime.count());
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+
+void BM_ReadPngVsLibpng(benchmark::State& state) {
+  static const Bytes file = EncodePng(Picture());
+  Compare(state, file, ReadPNG, DirectPng);
+}
+BENCHMARK(BM_ReadPngVsLibpng)->Unit(benchmark::kMillisecond);
+
+void BM_ReadJpegVsLibjpeg(benchmark::State& state) {
+  static const Bytes file = EncodeJpeg(Picture());
+  Compare(state, file, ReadJPEG, DirectJpeg);
+}
+BENCHMARK(BM_ReadJpegVsLibjpeg)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The blend kernels written once over a vector of pixels. A translation unit includes this
+// after defining its vector operations (a struct with the members used below, V holding
+// kPixels pixels) and instantiates VectorKernel with them; everything here has internal
+// linkage, so each unit keeps the copy compiled for its own instruction set.
+#pragma once
+#include "engine/blend.h"
+
+namespace {
+
+template <class T>
+class VectorKernel {
+ public:
+  using V = typename T::V;
+
+  explicit VectorKernel(const BlendArgs& args)
+      : args_(args),
+        k_(T::Set32(args.k)),
+        one_(T::Set32(1)),
+        ff_(T::Set32(0xFF)),
+        m255_(T::Set16(255)),
+        alphaMask_(T::Set32(0xFF000000u)),
+        tint_(T::Set32(args.tint & 0x00FFFFFFu)),
+        grey85_(T::Set32(85)),
+        zero_(T::Zero()) {}
+
+  // Blends the leading whole vectors of the row; answers the pixels done.
+  int Run(const ARGB* src, ARGB* dst, int n) const {
+    constexpr int step = T::kPixels;
+    int i = 0;
+    switch (args_.op) {
+      case BlendOp::kOver:
+        for (; i + step <= n; i += step) Over<true, false, false>(src + i, dst + i);
+        break;
+      case BlendOp::kOverAlpha:
+        for (; i + step <= n; i += step) Over<false, false, false>(src + i, dst + i);
+        break;
+      case BlendOp::kOverTint:
+        for (; i + step <= n; i += step) Over<false, true, false>(src + i, dst + i);
+        break;
+      case BlendOp::kGray:
+        for (; i + step <= n; i += step) Over<false, false, true>(src + i, dst + i);
+        break;
+      case BlendOp::kAdd:
+        for (; i + step <= n; i += step) Add<false, false>(src + i, dst + i);
+        break;
+      case BlendOp::kAddTint:
+        for (; i + step <= n; i += step) Add<true, false>(src + i, dst + i);
+        break;
+      case BlendOp::kSub:
+        for (; i + step <= n; i += step) Add<false, true>(src + i, dst + i);
+        break;
+      case BlendOp::kSubTint:
+        for (; i + step <= n; i += step) Add<true, true>(src + i, dst + i);
+        break;
+    }
+    return i;
+  }
+
+ private:
+  static V Select(V mask, V yes, V no) { return T::Or(T::And(mask, yes), T::AndNot(mask, no)); }
+
+  // Each pixel's 32-bit value repeated in the four 16-bit lanes of that pixel, for the
+  // pixels that UnpackLo8 and UnpackHi8 widen.
+  static V SpreadLo(V v) {
+    const V pair = T::Or(v, T::template Sll32<16>(v));
+    return T::UnpackLo32(pair, pair);
+  }
+  static V SpreadHi(V v) {
+    const V pair = T::Or(v, T::template Sll32<16>(v));
+    return T::UnpackHi32(pair, pair);
+  }
+
+  // e = ((a + 1) x k) >> 8; the product fits the low 16 bits of each 32-bit lane.
+  V Weight(V a) const { return T::template Srl32<8>(T::Mul16(T::Add32(a, one_), k_)); }
+
+  template <bool kTint, bool kGrey>
+  V Colour(V s) const {
+    if constexpr (kTint) return tint_;
+    if constexpr (kGrey) {
+      const V sum = T::Add32(T::Add32(T::And(s, ff_), T::And(T::template Srl32<8>(s), ff_)),
+                             T::And(T::template Srl32<16>(s), ff_));
+      const V g = T::template Srl32<8>(T::Mul16(sum, grey85_));
+      return T::Or(T::Or(g, T::template Sll32<8>(g)), T::template Sll32<16>(g));
+    }
+    return T::AndNot(alphaMask_, s);
+  }
+
+  // (c x e + d x (255 - e)) >> 8 in 16-bit lanes: the sum never exceeds 255 x 255.
+  V Mix(V c, V d, V e, bool high) const {
+    const V c16 = high ? T::UnpackHi8(c, zero_) : T::UnpackLo8(c, zero_);
+    const V d16 = high ? T::UnpackHi8(d, zero_) : T::UnpackLo8(d, zero_);
+    const V e16 = high ? SpreadHi(e) : SpreadLo(e);
+    return T::template Srl16<8>(T::Add16(T::Mul16(c16, e16), T::Mul16(d16, T::Sub16(m255_, e16))));
+  }
+
+  template <bool kPlain, bool kTint, bool kGrey>
+  void Over(const ARGB* src, ARGB* dst) const {
+    const V s = T::Load(src);
+    const V a = T::template Srl32<24>(s);
+    const V skip = T::Eq32(a, zero_);
+    if (T::All(skip)) return;
+    if constexpr (kPlain) {
+      if (T::All(T::Eq32(a, ff_))) {
+        T::Store(dst, s);
+        return;
+      }
+    }
+    const V d = T::Load(dst);
+    const V e = kPlain ? a : Weight(a);
+    const V c = Colour<kTint, kGrey>(s);
+    V out = Select(alphaMask_, d, T::Pack16(Mix(c, d, e, false), Mix(c, d, e, true)));
+    out = Select(T::Eq32(e, ff_), T::Or(T::And(s, alphaMask_), c), out);
+    T::Store(dst, Select(skip, d, out));
+  }
+
+  template <bool kTint, bool kSubtract>
+  void Add(const ARGB* src, ARGB* dst) const {
+    const V s = T::Load(src);
+    const V a = T::template Srl32<24>(s);
+    const V skip = T::Eq32(a, zero_);
+    if (T::All(skip)) return;
+    const V d = T::Load(dst);
+    const V e = Weight(a);
+    const V c = Colour<kTint, false>(s);
+    const V lo = T::template Srl16<8>(T::Mul16(T::UnpackLo8(c, zero_), SpreadLo(e)));
+    const V hi = T::template Srl16<8>(T::Mul16(T::UnpackHi8(c, zero_), SpreadHi(e)));
+    const V t = T::AndNot(alphaMask_, T::Pack16(lo, hi));
+    const V out = kSubtract ? T::SubSat8(d, t) : T::AddSat8(d, t);
+    T::Store(dst, Select(skip, d, out));
+  }
+
+  const BlendArgs& args_;
+  const V k_, one_, ff_, m255_, alphaMask_, tint_, grey85_, zero_;
+};
+
+}  // namespace
