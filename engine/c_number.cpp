@@ -54,6 +54,7 @@ double CAtof(const char* text) {
   if (text == nullptr) return 0.0;
   bool negative = false;
   const char* p = SkipToDigits(text, negative);
+  if (*p == '-' || *p == '+') return 0.0;  // one sign only; from_chars would take a second '-'
   const char* end = p + std::strlen(p);
   bool hex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
   const char* digits = hex ? p + 2 : p;

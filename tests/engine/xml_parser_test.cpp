@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "engine/c_number.h"
 #include "tests/engine/file_test_locale.h"
 #include "tests/support/temp_dir.h"
 
@@ -72,6 +76,22 @@ TEST_F(XmlParserTest, AttributesAndNumbersInTheCLocale) {
   file_test::CommaLocale locale;
   if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma";
   EXPECT_FLOAT_EQ(x.AttributeFloat(a, "scale", 2.0f), -15.0f);
+}
+
+TEST(XmlParser, NumbersReadAsTheCLibraryReadsThemInTheCLocale) {
+  const char* texts[] = {"42",   " \t\n-17 apples", "+7",    "+-1",     "0x1A",  "12, 34", "",     "abc",
+                         "1e3",  "  -2.5e-1",       ".5",    "5.",      "-.25x", "inf",    "-INF", "0x1p4",
+                         "0x",   "-0x1.8p1",        "1e400", "-1e-400", "1e+2e3"};
+  for (const char* text : texts) {
+    EXPECT_EQ(CAtol(text), std::atol(text)) << text;
+    EXPECT_EQ(CAtoi(text), std::atoi(text)) << text;
+    EXPECT_EQ(CAtof(text), std::atof(text)) << text;
+  }
+  EXPECT_TRUE(std::isnan(CAtof(" nan")));
+  EXPECT_EQ(CAtoi("99999999999"), INT_MAX);
+  EXPECT_EQ(CAtoi("-99999999999"), INT_MIN);
+  EXPECT_EQ(CAtol("-9223372036854775808"), LONG_MIN);
+  EXPECT_EQ(CAtol("99999999999999999999"), LONG_MAX);
 }
 
 TEST_F(XmlParserTest, HandlesFromBeforeAReloadAreRefused) {
