@@ -63,6 +63,7 @@ ZNLInterfaceProc LoadNetworkLibrary() {
 int main(int argc, char** argv) {
   RoomServerOptions options;
   options.report = PrintLine;
+  options.keepReceived = false;
   bool once = false;
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];

@@ -53,6 +53,7 @@ void RoomServer::Report(const std::string& line) {
 void RoomServer::Record(ReceivedPacket packet) {
   Report("session " + std::to_string(packet.session) + ": received " + std::to_string(packet.type) + " (" +
          std::to_string(packet.payload.size()) + " bytes)");
+  if (!options_.keepReceived) return;
   std::lock_guard<std::mutex> guard(lock_);
   received_.push_back(std::move(packet));
   changed_.notify_all();

@@ -1,8 +1,8 @@
 // A local room server for tests and for running the client here. It listens through the
 // network library, frames and enciphers packets the way the client does, walks each client
 // through hello, session key, game id, version result and login, seats the player (table
-// information and the player's entry) and then replays its script. Every client packet is
-// kept, deciphered, for the caller to inspect.
+// information and the player's entry) and then replays its script. Client packets are kept,
+// deciphered, for the caller to inspect.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +27,8 @@ struct RoomServerOptions {
   std::int16_t seat = 0;
   std::string nickname = "Player";  // GBK, at most 63 bytes
   std::vector<ScriptStep> script;
+  // Keep every client packet for Received and WaitForPacket (tests); a long run turns it off.
+  bool keepReceived = true;
   // Called with each line the server reports (a packet received or sent, a session's end).
   void (*report)(const std::string& line) = nullptr;
 };
