@@ -1,15 +1,23 @@
-// Reading an encrypted pack entry (decryption, inflation and the CRC-32 check) against the
-// reference: zlib inflating the same deflated bytes, unencrypted and unchecked. The ratio of
-// the two rates is what counts.
+// Reading pack entries. Decoding an encrypted entry (decryption, inflation and the CRC-32
+// check) against the reference of zlib inflating the same deflated bytes; and a full load
+// of a few thousand small entries through the pack index against the same files read from
+// disk. The ratios of the rates are what count.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/file_data.h"
+#include "engine/resource_pack.h"
+#include "engine/runtime.h"
 #include "engine/zip_crypto.h"
+#include "tools/pack_maker/pack_writer.h"
 
 namespace {
 
@@ -95,5 +103,74 @@ void BM_PackEntryDecryptInflateCheck(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plain.size()));
 }
 BENCHMARK(BM_PackEntryDecryptInflateCheck);
+
+constexpr int kEntries = 3000;
+
+std::string EntryName(const char* folder, int i) { return std::string(folder) + "/image" + std::to_string(i) + ".png"; }
+
+// A work folder with the same small files twice: loose under "disk/" and in a pack under
+// "pack/", so that pack names miss on disk first, as they do in the program.
+class LoadFixture {
+ public:
+  LoadFixture() {
+    folder_ = std::filesystem::temp_directory_path() / ("pack_bench_" + std::to_string(std::rand()));
+    std::filesystem::create_directories(folder_ / "disk");
+    pack_maker::PackWriter writer(kPassword);
+    for (int i = 0; i < kEntries; ++i) {
+      std::string content(200 + i % 300, static_cast<char>('a' + i % 26));
+      std::ofstream(folder_ / EntryName("disk", i), std::ios::binary) << content;
+      writer.Add(EntryName("pack", i), std::vector<std::uint8_t>(content.begin(), content.end()));
+    }
+    writer.WriteTo((folder_ / "resource.dat").string());
+    SetWorkPath((folder_.string() + "/").c_str());
+  }
+  ~LoadFixture() {
+    DetachAllPacks();
+    SetWorkPath("");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  LoadFixture(const LoadFixture&) = delete;
+  LoadFixture& operator=(const LoadFixture&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+void LoadAll(benchmark::State& state, const char* folder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < kEntries; ++i) names.push_back(EntryName(folder, i));
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      void* data = LoadFileData(name.c_str(), nullptr);
+      if (data == nullptr) state.SkipWithError("load failed");
+      FreeFileData(data);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries);
+}
+
+void BM_LoadFilesFromDiskReference(benchmark::State& state) {
+  LoadFixture fixture;
+  LoadAll(state, "disk");
+}
+BENCHMARK(BM_LoadFilesFromDiskReference)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFilesFromPack(benchmark::State& state) {
+  LoadFixture fixture;
+  if (!AttachPack("resource.dat", kPassword)) state.SkipWithError("attach failed");
+  LoadAll(state, "pack");
+}
+BENCHMARK(BM_LoadFilesFromPack)->Unit(benchmark::kMillisecond);
+
+void BM_AttachPackOfThousands(benchmark::State& state) {
+  LoadFixture fixture;
+  for (auto _ : state) {
+    if (!AttachPack("resource.dat", kPassword)) state.SkipWithError("attach failed");
+    DetachAllPacks();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries);
+}
+BENCHMARK(BM_AttachPackOfThousands)->Unit(benchmark::kMillisecond);
 
 }  // namespace
