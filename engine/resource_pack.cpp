@@ -142,8 +142,7 @@ PackReadResult ResourcePack::Read(const std::string& wanted, void** data, std::u
   // The sizes come from the archive: capped before anything is allocated.
   ZipEntryInfo entry = ToEntryInfo(info);
   if (entry.uncompressedSize > kMaxFileDataSize || entry.compressedSize > kMaxFileDataSize ||
-      entry.compressedSize > archiveSize_ ||
-      !PlausibleZipSizes(entry)) {
+      entry.compressedSize > archiveSize_ || !PlausibleZipSizes(entry)) {
     return PackReadResult::kFailed;
   }
   std::size_t rawSize = static_cast<std::size_t>(entry.compressedSize);
