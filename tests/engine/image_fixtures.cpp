@@ -135,9 +135,11 @@ Bytes MakePng(int width, int height, const PngSpec& spec, const PixelFn& pixel) 
                PNG_FILTER_TYPE_DEFAULT);
   if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[16];
-    for (int i = 0; i < 16; ++i) palette[i] = {static_cast<png_byte>(i * 16), static_cast<png_byte>(i * 16 + 1),
-                                               static_cast<png_byte>(i * 16 + 2)};
-    png_set_PLTE(png, info, palette, 16);
+    const int entries = spec.bitDepth < 4 ? 1 << spec.bitDepth : 16;
+    for (int i = 0; i < entries; ++i) {
+      palette[i] = {static_cast<png_byte>(i * 16), static_cast<png_byte>(i * 16 + 1), static_cast<png_byte>(i * 16 + 2)};
+    }
+    png_set_PLTE(png, info, palette, entries);
   }
   if (spec.transparentIndex0) {
     png_byte alpha = 0;
