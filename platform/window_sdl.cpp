@@ -521,8 +521,9 @@ HCURSOR LoadCursor(HINSTANCE, int id) {
   std::lock_guard<std::mutex> guard(g_cursorLock);
   for (std::size_t i = 0; i < std::size(kCursors); ++i) {
     if (kCursors[i].id != id) continue;
+    // Where SDL cannot make the system cursor (no display) the handle stands for its default.
     if (g_cursors[i].cursor == nullptr) g_cursors[i].cursor = SDL_CreateSystemCursor(kCursors[i].system);
-    return g_cursors[i].cursor ? &g_cursors[i] : nullptr;
+    return &g_cursors[i];
   }
   return nullptr;
 }
@@ -535,7 +536,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
   if (cursor == nullptr) {
     SDL_ShowCursor(SDL_DISABLE);
   } else {
-    SDL_SetCursor(cursor->cursor);
+    SDL_Cursor* sdl = cursor->cursor ? cursor->cursor : SDL_GetDefaultCursor();
+    if (sdl != nullptr) SDL_SetCursor(sdl);
     SDL_ShowCursor(SDL_ENABLE);
   }
   return previous;

@@ -407,6 +407,22 @@ TEST_F(SdlWindowTest, CaptionDragMovesTheWindowWhileTheButtonIsHeld) {
   EXPECT_EQ(r.left, 130);
 }
 
+TEST_F(SdlWindowTest, SystemCursors) {
+  HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  HCURSOR hand = LoadCursor(nullptr, IDC_HAND);
+  ASSERT_NE(arrow, nullptr);
+  ASSERT_NE(hand, nullptr);
+  EXPECT_NE(arrow, hand);
+  EXPECT_EQ(LoadCursor(nullptr, IDC_ARROW), arrow);
+  EXPECT_EQ(LoadCursor(nullptr, 12345), nullptr);
+  HCURSOR before = GetCursor();
+  EXPECT_NE(before, nullptr);
+  SetCursor(hand);
+  EXPECT_EQ(GetCursor(), hand);
+  EXPECT_EQ(SetCursor(arrow), hand);
+  EXPECT_EQ(GetCursor(), arrow);
+}
+
 TEST_F(SdlWindowTest, PaintMessagesAndUpdateWindow) {
   HWND w = MakeTopLevel(0, 0, 40, 40);
   DrainQueue();
