@@ -1,5 +1,7 @@
 #include "engine/blend.h"
 
+#include <cstddef>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -104,11 +106,20 @@ void BlendRowPlain(const BlendArgs& args, const ARGB* src, ARGB* dst, int n) {
   for (int i = 0; i < n; ++i) dst[i] = PlainPixel(args, src[i], dst[i]);
 }
 
-void BlendRow(const BlendArgs& args, const ARGB* src, ARGB* dst, int n) {
-  int done = 0;
+void BlendRows(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  int wide = 0;
 #if defined(__SSE2__)
-  if (HasAvx2()) done = BlendRowAvx2(args, src, dst, n);
-  done += VectorKernel<Sse2>(args).Run(src + done, dst + done, n - done);
+  if (HasAvx2()) wide = BlendRowsAvx2(args, src, srcStride, dst, dstStride, w, h);
+  const VectorKernel<Sse2> kernel(args);
 #endif
-  BlendRowPlain(args, src + done, dst + done, n - done);
+  for (int row = 0; row < h; ++row) {
+    const ARGB* from = src + static_cast<std::ptrdiff_t>(row) * srcStride;
+    ARGB* to = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
+    int done = wide;
+#if defined(__SSE2__)
+    done += kernel.Run(from + done, to + done, w - done);
+#endif
+    BlendRowPlain(args, from + done, to + done, w - done);
+  }
 }

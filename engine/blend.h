@@ -21,10 +21,11 @@ struct BlendArgs {
   ARGB tint = 0;          // colour of the tint operations; its alpha is not used here
 };
 
-// The fast kernels: four pixels at a time where the processor allows.
-void BlendRow(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
+// A rectangle of w x h pixels; strides in pixels. The fast kernels: eight or four pixels at
+// a time where the processor allows.
+void BlendRows(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h);
 // The formulas pixel by pixel; the fast kernels give exactly these bytes.
 void BlendRowPlain(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
-// The AVX2 kernels over the leading multiple of 8 pixels; answers the pixels done. Only for
-// processors that have AVX2 (BlendRow checks).
-int BlendRowAvx2(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
+// The AVX2 kernels over the leading multiple of 8 pixels of each row; answers the pixels done
+// per row. Only for processors that have AVX2 (BlendRows checks).
+int BlendRowsAvx2(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h);

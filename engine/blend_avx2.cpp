@@ -2,6 +2,8 @@
 // only when the processor has the instructions.
 #include "engine/blend.h"
 
+#include <cstddef>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -51,8 +53,13 @@ struct Avx2 {
 
 }  // namespace
 
-int BlendRowAvx2(const BlendArgs& args, const ARGB* src, ARGB* dst, int n) {
-  return VectorKernel<Avx2>(args).Run(src, dst, n);
+int BlendRowsAvx2(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h) {
+  const VectorKernel<Avx2> kernel(args);
+  int done = 0;
+  for (int row = 0; row < h; ++row) {
+    done = kernel.Run(src + static_cast<std::ptrdiff_t>(row) * srcStride, dst + static_cast<std::ptrdiff_t>(row) * dstStride, w);
+  }
+  return done;
 }
 
 #if defined(__clang__)

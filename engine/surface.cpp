@@ -48,11 +48,7 @@ bool BlendBlit(Surface* dst, int dstX, int dstY, const Surface* src, int srcX, i
   if (!ClipBlit(*dst, *src, &area)) return false;
   const ARGB* from = src->GetPixels() + std::int64_t{area.srcY} * src->GetStride() + area.srcX;
   ARGB* to = dst->GetPixels() + std::int64_t{area.dstY} * dst->GetStride() + area.dstX;
-  for (int row = 0; row < area.h; ++row) {
-    BlendRow(args, from, to, area.w);
-    from += src->GetStride();
-    to += dst->GetStride();
-  }
+  BlendRows(args, from, src->GetStride(), to, dst->GetStride(), area.w, area.h);
   return true;
 }
 

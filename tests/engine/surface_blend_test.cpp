@@ -98,13 +98,14 @@ TEST(SurfaceBlend, FastKernelsGiveTheFormulasBytes) {
   for (BlendOp op : ops) {
     for (std::uint32_t k : weights) {
       for (int trial = 0; trial < 40; ++trial) {
-        const int n = 1 + static_cast<int>(rng() % 67);
+        // Rows of any width, so that every kernel and the pixel-by-pixel tail take part.
+        const int n = 1 + static_cast<int>(rng() % 67), rows = 1 + trial % 3;
         const BlendArgs args{op, k, static_cast<ARGB>(rng())};
-        const std::vector<ARGB> src = RandomRow(rng, n);
-        std::vector<ARGB> fast = RandomRow(rng, n);
+        const std::vector<ARGB> src = RandomRow(rng, n * rows);
+        std::vector<ARGB> fast = RandomRow(rng, n * rows);
         std::vector<ARGB> plain = fast;
-        BlendRow(args, src.data(), fast.data(), n);
-        BlendRowPlain(args, src.data(), plain.data(), n);
+        BlendRows(args, src.data(), n, fast.data(), n, n, rows);
+        BlendRowPlain(args, src.data(), plain.data(), n * rows);
         ASSERT_EQ(fast, plain) << "op " << static_cast<int>(op) << " k " << k << " n " << n;
       }
     }
