@@ -192,7 +192,7 @@ TEST_F(ResourceTest, BadEntriesAreLoggedAndSkipped) {
        }) {
     EXPECT_TRUE(log_.Has(line)) << line << "\n" << log_.Text();
   }
-  // Two packets without a file name... one here, one texture, one effect.
+  // A packet, a texture and an effect without a file name.
   std::string text = log_.Text();
   int invalid = 0;
   for (std::size_t at = text.find(kInvalidEntry); at != std::string::npos; at = text.find(kInvalidEntry, at + 1)) {
