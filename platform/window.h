@@ -223,7 +223,8 @@ bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // On the window's thread the procedure is called directly. From another thread the call waits
 // until the window's thread took it out of its queue and handled it, and answers 0 at once
-// when the window is gone, its thread ended or its message loop took WM_QUIT.
+// when the window is gone, its thread ended or its thread took WM_QUIT (its loop is over, and
+// a thread that shuts down must not wait for one that waits for it).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Handles waiting sends first, then answers posted and input messages in order, then WM_QUIT
 // (after PostQuitMessage), WM_PAINT for invalidated windows and WM_TIMER for due timers.

@@ -35,7 +35,7 @@ struct ThreadQueue {
   std::condition_variable wake;
   bool quitPosted = false;
   int quitCode = 0;
-  bool loopEnded = false;  // took WM_QUIT and has not looked into its queue since, or ended
+  bool loopEnded = false;  // took WM_QUIT, or its thread ended: sends to it answer 0
   bool threadEnded = false;
   HWND focus = nullptr;
   HWND capture = nullptr;

@@ -212,7 +212,6 @@ bool PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove) {
   bool pump = false;
   {
     std::unique_lock<std::mutex> lock(s.lock);
-    q->loopEnded = false;
     ServiceSends(s, lock, *q);
     pump = q->sdlWindows > 0;
   }

@@ -241,20 +241,21 @@ TEST(WindowQueue, SendAnswersZeroWhenTheWindowGoesWhileItWaits) {
 
 TEST(WindowQueue, SendAnswersZeroAtOnceWhenTheLoopTookQuitOrTheThreadEnded) {
   std::promise<HWND> made;
-  std::promise<void> sent;
+  std::promise<void> looked, sentAgain;
   std::thread ui([&] {
     HWND w = MakeMessageWindow();
     PostQuitMessage(0);
     MSG msg{};
     while (GetMessage(&msg, nullptr, 0, 0)) DispatchMessage(&msg);
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));  // a later look changes nothing
     made.set_value(w);
-    sent.get_future().wait();  // the loop has ended and nobody pumps again
+    sentAgain.get_future().wait();
   });
   HWND w = made.get_future().get();
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 0);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  sent.set_value();
+  sentAgain.set_value();
   ui.join();
   EXPECT_TRUE(IsWindow(w));  // the thread ended, its window stays until the process does
   EXPECT_EQ(SendMessage(w, WM_USER + 1, 0, 0), 0);
