@@ -289,4 +289,23 @@ TEST_F(NetClientServerTest, ScriptedCloseReachesTheWindow) {
   EXPECT_EQ(client.Packets().back().type, PKT_GAME_DATA) << "what came before the close was delivered";
 }
 
+TEST_F(NetClientServerTest, OversizedPacketFromTheServerEndsTheConnection) {
+  RoomServerOptions options;
+  std::string error;
+  std::string huge(2 * (NetClient::kRecvBufferSize - 3), 'a');  // one byte too many for the buffer
+  ASSERT_TRUE(ParseRoomScript("0 25 01\n0 packet 107 " + huge + "\n0 26 02\n", &options.script, &error)) << error;
+  RoomServer server(LoadFactory(), options);
+  testing::internal::CaptureStdout();
+  Connect(server);
+  platform::WPARAM closed = 9;
+  ASSERT_TRUE(client.WaitPosted(WM_NET_CLOSE, &closed));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(closed, 0u) << "closed by the client, not in order";
+  EXPECT_TRUE(server.WaitSessionsEnded(1, kPatience));
+  std::vector<HandshakeClient::Packet> packets = client.Packets();
+  ASSERT_FALSE(packets.empty());
+  EXPECT_EQ(packets.back().type, PKT_GAME_DATA) << "nothing after the oversized packet was delivered";
+  EXPECT_EQ(packets.back().payload, (Bytes{25, 0, 1, 0, 1}));
+}
+
 }  // namespace
