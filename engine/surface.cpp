@@ -12,9 +12,19 @@ namespace {
 
 constexpr std::int64_t kIntMax = std::numeric_limits<int>::max();
 
-bool SizeAllowed(int width, int height, int stride) {
-  return width > 0 && height > 0 && width <= kMaxSurfaceSide && height <= kMaxSurfaceSide && stride >= width &&
-         std::int64_t{stride} * height <= kMaxSurfacePixels;
+// The stride of a surface of that size, or the constructors' throw when it may not exist.
+int CheckedStride(int width, int height, int stride) {
+  if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide || stride < width ||
+      std::int64_t{stride} * height > kMaxSurfacePixels) {
+    throw 0;
+  }
+  return stride;
+}
+
+ARGB* Allocate(int stride, int height) {
+  ARGB* pixels = new (std::nothrow) ARGB[static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)];
+  if (pixels == nullptr) throw 0;
+  return pixels;
 }
 
 // A blit after clipping: the destination and source positions and the shared size.
@@ -106,26 +116,32 @@ bool ClipRect(int surfaceWidth, int surfaceHeight, int* x, int* y, int* w, int* 
 }
 
 Surface::Surface(int width, int height, ARGB fill)
-    : owns_(true), width_(width), height_(height), stride_(SurfaceStride(width)), pitch_(stride_ * 4) {
-  if (!SizeAllowed(width, height, stride_)) throw 0;
-  const std::size_t count = static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height);
-  pixels_ = new (std::nothrow) ARGB[count];
-  if (pixels_ == nullptr) throw 0;
-  FillPixels(pixels_, count, fill);
+    : owns_(true),
+      width_(width),
+      height_(height),
+      stride_(CheckedStride(width, height, SurfaceStride(width))),
+      pitch_(stride_ * 4),
+      pixels_(Allocate(stride_, height)) {
+  FillPixels(pixels_, static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), fill);
 }
 
 Surface::Surface(int width, int height, RowsWrittenByCaller)
-    : owns_(true), width_(width), height_(height), stride_(SurfaceStride(width)), pitch_(stride_ * 4) {
-  if (!SizeAllowed(width, height, stride_)) throw 0;
-  pixels_ = new (std::nothrow) ARGB[static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height)];
-  if (pixels_ == nullptr) throw 0;
+    : owns_(true),
+      width_(width),
+      height_(height),
+      stride_(CheckedStride(width, height, SurfaceStride(width))),
+      pitch_(stride_ * 4),
+      pixels_(Allocate(stride_, height)) {
   for (int y = 0; y < height; ++y) FillPixels(pixels_ + std::int64_t{y} * stride_ + width, stride_ - width, 0);
 }
 
 Surface::Surface(int width, int height, ARGB* pixels, int stride)
-    : owns_(false), width_(width), height_(height), stride_(stride), pitch_(stride * 4), pixels_(pixels) {
-  if (!SizeAllowed(width, height, stride)) throw 0;
-}
+    : owns_(false),
+      width_(width),
+      height_(height),
+      stride_(CheckedStride(width, height, stride)),
+      pitch_(stride_ * 4),
+      pixels_(pixels) {}
 
 Surface::~Surface() {
   if (owns_) delete[] pixels_;
