@@ -18,7 +18,7 @@ using image_fixtures::MakeJpeg;
 using image_fixtures::MakePng;
 using image_fixtures::OpaquePattern;
 using image_fixtures::Pattern;
-using image_fixtures::PngSpec;
+using image_fixtures::PngLayout;
 
 std::unique_ptr<Surface> Read(Surface* (*reader)(const void*, std::uint32_t), const Bytes& bytes) {
   return std::unique_ptr<Surface>(reader(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
@@ -29,7 +29,7 @@ ARGB Grey(std::uint32_t v, std::uint32_t alpha = 0xFF) { return (alpha << 24) | 
 TEST(ImagePng, EveryColourTypeAsBgra) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     image_fixtures::PixelFn expected;
   } const cases[] = {
       {"RGBA", {PNG_COLOR_TYPE_RGB_ALPHA}, Pattern},
@@ -53,7 +53,7 @@ TEST(ImagePng, EveryColourTypeAsBgra) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto s = Read(ReadPNG, MakePng(7, 5, c.spec, Pattern));
+    auto s = Read(ReadPNG, MakePng(7, 5, c.layout, Pattern));
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->GetWidth(), 7);
     ASSERT_EQ(s->GetHeight(), 5);

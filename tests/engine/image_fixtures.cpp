@@ -85,35 +85,35 @@ void AppendPng(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // One row of samples for the given colour type and depth, packed as PNG stores them.
-Bytes PngRow(int width, int y, const PngSpec& spec, const PixelFn& pixel) {
-  const int channels = spec.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
-                       : spec.colourType == PNG_COLOR_TYPE_RGB     ? 3
-                       : spec.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+Bytes PngRow(int width, int y, const PngLayout& layout, const PixelFn& pixel) {
+  const int channels = layout.colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+                       : layout.colourType == PNG_COLOR_TYPE_RGB     ? 3
+                       : layout.colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                                    : 1;
   std::vector<std::uint32_t> samples;
   for (int x = 0; x < width; ++x) {
     const ARGB c = pixel(x, y);
     const std::uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF, a = c >> 24;
-    if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
-      samples.push_back((g >> 4) >> (spec.bitDepth < 4 ? 4 - spec.bitDepth : 0));
+    if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
+      samples.push_back((g >> 4) >> (layout.bitDepth < 4 ? 4 - layout.bitDepth : 0));
     } else if (channels >= 3) {
       samples.insert(samples.end(), {r, g, b});
       if (channels == 4) samples.push_back(a);
     } else {
-      samples.push_back(spec.bitDepth < 8 ? g >> (8 - spec.bitDepth) : g);
+      samples.push_back(layout.bitDepth < 8 ? g >> (8 - layout.bitDepth) : g);
       if (channels == 2) samples.push_back(a);
     }
   }
   Bytes row;
-  if (spec.bitDepth == 16) {
+  if (layout.bitDepth == 16) {
     for (std::uint32_t s : samples) row.insert(row.end(), {static_cast<std::uint8_t>(s), 0x33});
-  } else if (spec.bitDepth == 8) {
+  } else if (layout.bitDepth == 8) {
     for (std::uint32_t s : samples) row.push_back(static_cast<std::uint8_t>(s));
   } else {
-    row.assign((samples.size() * spec.bitDepth + 7) / 8, 0);
+    row.assign((samples.size() * layout.bitDepth + 7) / 8, 0);
     for (std::size_t i = 0; i < samples.size(); ++i) {
-      const std::size_t bit = i * spec.bitDepth;
-      row[bit / 8] |= static_cast<std::uint8_t>(samples[i] << (8 - spec.bitDepth - bit % 8));
+      const std::size_t bit = i * layout.bitDepth;
+      row[bit / 8] |= static_cast<std::uint8_t>(samples[i] << (8 - layout.bitDepth - bit % 8));
     }
   }
   return row;
@@ -121,7 +121,7 @@ Bytes PngRow(int width, int y, const PngSpec& spec, const PixelFn& pixel) {
 
 }  // namespace
 
-Bytes MakePng(int width, int height, const PngSpec& spec, const PixelFn& pixel) {
+Bytes MakePng(int width, int height, const PngLayout& layout, const PixelFn& pixel) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -130,24 +130,24 @@ Bytes MakePng(int width, int height, const PngSpec& spec, const PixelFn& pixel) 
     throw std::runtime_error("libpng could not write the fixture");
   }
   png_set_write_fn(png, &out, AppendPng, nullptr);
-  png_set_IHDR(png, info, width, height, spec.bitDepth, spec.colourType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, width, height, layout.bitDepth, layout.colourType,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (spec.colourType == PNG_COLOR_TYPE_PALETTE) {
+  if (layout.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[16];
-    const int entries = spec.bitDepth < 4 ? 1 << spec.bitDepth : 16;
+    const int entries = layout.bitDepth < 4 ? 1 << layout.bitDepth : 16;
     for (int i = 0; i < entries; ++i) {
       palette[i] = {static_cast<png_byte>(i * 16), static_cast<png_byte>(i * 16 + 1), static_cast<png_byte>(i * 16 + 2)};
     }
     png_set_PLTE(png, info, palette, entries);
   }
-  if (spec.transparentIndex0) {
+  if (layout.transparentIndex0) {
     png_byte alpha = 0;
     png_set_tRNS(png, info, &alpha, 1, nullptr);
   }
   png_write_info(png, info);
   std::vector<Bytes> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(PngRow(width, y, spec, pixel));
+  for (int y = 0; y < height; ++y) rows.push_back(PngRow(width, y, layout, pixel));
   std::vector<png_bytep> pointers;
   for (Bytes& row : rows) pointers.push_back(row.data());
   png_write_image(png, pointers.data());

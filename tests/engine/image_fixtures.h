@@ -25,7 +25,7 @@ Bytes MakeBmp(int bitCount, int width, int height, const PixelFn& pixel);
 // A 32-bit true-colour TGA; topDown sets descriptor bit 5, alphaBits the low four bits.
 Bytes MakeTga(int width, int height, bool topDown, int alphaBits, const PixelFn& pixel);
 
-struct PngSpec {
+struct PngLayout {
   int colourType;  // a PNG_COLOR_TYPE_*
   int bitDepth = 8;
   bool interlaced = false;
@@ -33,7 +33,7 @@ struct PngSpec {
 };
 // Written through libpng; samples are taken from pixel's channels (grey from its green,
 // palette images index a palette of 16 greys by green / 16).
-Bytes MakePng(int width, int height, const PngSpec& spec, const PixelFn& pixel);
+Bytes MakePng(int width, int height, const PngLayout& layout, const PixelFn& pixel);
 
 // Written through libjpeg at quality 90, colour (from pixel's R, G, B) or grey (from green).
 Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel);
