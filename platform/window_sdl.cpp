@@ -429,10 +429,35 @@ void SdlMinimize(Window& w, bool minimize) {
   }
 }
 
+namespace {
+// A dragged window under the cursor keeps the cursor's place in it, so SDL sees no motion:
+// where the global mouse is known, the drag follows it at every pump instead.
+void FollowDrag() {
+  HWND moved = nullptr;
+  {
+    State& s = GetState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    MouseState& m = Mouse();
+    if (m.dragging == nullptr || !HasGlobalMouse()) return;
+    POINT cursor{};
+    Uint32 buttons = SDL_GetGlobalMouseState(&cursor.x, &cursor.y);
+    if (!(buttons & SDL_BUTTON_LMASK)) {
+      EndDrag(m);
+      m.buttons &= ~SDL_BUTTON_LMASK;
+      return;
+    }
+    HWND dragged = m.dragging;
+    if (DragTo(s, m, cursor)) moved = dragged;
+  }
+  if (moved != nullptr) NotifyChanged(moved, SWP_NOSIZE | SWP_NOZORDER);
+}
+}  // namespace
+
 void PumpSdlEvents() {
   SDL_PumpEvents();
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+  FollowDrag();
 }
 
 std::uint32_t SdlWindowId(HWND hwnd) {
