@@ -19,7 +19,7 @@ enum BlendMode : std::uint32_t {
 // Largest surface the engine makes or wraps: a side of at most kMaxSurfaceSide pixels and at
 // most kMaxSurfacePixels pixels of buffer (stride x height). Anything larger is refused.
 inline constexpr int kMaxSurfaceSide = 16384;
-inline constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 24;
+inline constexpr std::int64_t kMaxSurfacePixels = std::int64_t{1} << 26;
 
 // Pixels from one row to the next of every surface the engine allocates: the width raised to
 // a multiple of 4, plus 4. Zero for a width the engine refuses.
