@@ -90,7 +90,8 @@ bool TakeQuit(ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool re
 bool TakePaint(State& s, ThreadQueue& q, MSG* out, HWND filter, UINT min, UINT max, bool remove) {
   if (!InRange(WM_PAINT, min, max)) return false;
   for (auto& [handle, w] : s.windows) {
-    if (w->queue.get() != &q || !w->needsPaint || w->destroying) continue;
+    // A hidden or minimised window keeps its paint until it is shown again.
+    if (w->queue.get() != &q || !w->needsPaint || w->destroying || !w->visible || w->minimized) continue;
     if (filter != nullptr && !IsSelfOrDescendant(s, handle, filter)) continue;
     *out = MakeMessage(handle, WM_PAINT, 0, 0);
     if (remove) w->needsPaint = false;

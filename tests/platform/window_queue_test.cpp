@@ -66,13 +66,19 @@ TEST(WindowQueue, QuitComesAfterPostedThenPaintThenTimers) {
   OnOwnThread([] {
     window_test::FakeClock clock(5000);
     HWND w = MakeMessageWindow();
+    HWND shown = CreateWindowEx(0, window_test::TestClass(), "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, w, nullptr,
+                                nullptr, nullptr);
+    HWND hidden = CreateWindowEx(0, window_test::TestClass(), "", WS_CHILD, 0, 0, 5, 5, w, nullptr, nullptr, nullptr);
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
     SetTimer(w, 7, 100);
     clock.Advance(100);
-    InvalidateRect(w, nullptr, false);
+    InvalidateRect(shown, nullptr, false);
+    InvalidateRect(hidden, nullptr, false);  // hidden windows are not painted
     PostQuitMessage(3);
     PostMessage(w, WM_USER, 0, 0);
 
-    MSG msg{};
     std::vector<UINT> order;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       order.push_back(msg.message);
@@ -81,6 +87,10 @@ TEST(WindowQueue, QuitComesAfterPostedThenPaintThenTimers) {
       }
     }
     EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_QUIT, WM_PAINT, WM_TIMER}));
+    ShowWindow(hidden, SW_SHOW);
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    EXPECT_EQ(msg.hwnd, hidden);
     DestroyWindow(w);
   });
 }
@@ -108,6 +118,10 @@ TEST(WindowQueue, ThreadMessagesAndPostsToGoneWindows) {
     ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(msg.message, WM_USER + 9u);
+    EXPECT_TRUE(PostMessage(nullptr, WM_USER + 8, 0, 0));  // a null window posts to the thread
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 8u);
+    EXPECT_EQ(DispatchMessage(&msg), 0);
 
     PostMessage(w, WM_USER, 0, 0);
     DestroyWindow(w);
@@ -132,6 +146,9 @@ TEST(WindowQueue, CreateAndDestroySendTheirMessagesInOrder) {
     EXPECT_EQ(GetParent(child), parent);
     SetWindowLongPtr(parent, GWLP_USERDATA, 1234);
     EXPECT_EQ(GetWindowLongPtr(parent, GWLP_USERDATA), 1234);
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE), static_cast<std::intptr_t>(WS_CHILD));
+    ShowWindow(child, SW_SHOW);
+    EXPECT_EQ(GetWindowLongPtr(child, GWL_STYLE), static_cast<std::intptr_t>(WS_CHILD | WS_VISIBLE));
     Log().Take();
 
     EXPECT_TRUE(DestroyWindow(parent));
@@ -180,12 +197,26 @@ TEST(WindowQueue, CreationFailsForMinusOneFromCreateAndForBadArguments) {
   });
 }
 
+WNDPROC g_previousProc = nullptr;
+
+LRESULT SubclassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER + 5) return 7;
+  return CallWindowProc(g_previousProc, hwnd, message, wParam, lParam);
+}
+
 TEST(WindowQueue, SendOnTheOwnThreadCallsTheProcedureDirectly) {
   OnOwnThread([] {
     HWND w = MakeMessageWindow();
     Log().Take();
     EXPECT_EQ(SendMessage(w, WM_USER + 5, 0, 0), 105);
     EXPECT_EQ(Log().Take().size(), 1u);
+
+    // A procedure put in place of the class's sees the messages first.
+    g_previousProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(w, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&SubclassProc)));
+    EXPECT_EQ(g_previousProc, &window_test::RecordingProc);
+    EXPECT_EQ(SendMessage(w, WM_USER + 5, 0, 0), 7);
+    EXPECT_EQ(SendMessage(w, WM_USER + 6, 0, 0), 106);
     DestroyWindow(w);
     EXPECT_EQ(SendMessage(w, WM_USER + 5, 0, 0), 0);
   });
