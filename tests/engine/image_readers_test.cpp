@@ -22,6 +22,25 @@ using image_fixtures::PutU32;
 
 using Reader = Surface* (*)(const void*, std::uint32_t);
 
+// One change to a good file: the little-endian value of `bytes` bytes at `at`.
+struct Edit {
+  std::size_t at;
+  int bytes;
+  std::uint32_t value;
+};
+
+struct HostileCase {
+  const char* name;
+  std::vector<Edit> edits;
+};
+
+Bytes Edited(Bytes b, const std::vector<Edit>& edits) {
+  for (const Edit& e : edits) {
+    for (int i = 0; i < e.bytes; ++i) b[e.at + i] = static_cast<std::uint8_t>(e.value >> (8 * i));
+  }
+  return b;
+}
+
 std::unique_ptr<Surface> Read(Reader reader, const Bytes& bytes) {
   return std::unique_ptr<Surface>(reader(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
 }
@@ -131,23 +150,25 @@ TEST(ImageZgf, ShortStreamKeepsTransparentTailTruncatedStreamFails) {
 
 TEST(ImageZgf, HostileHeadersRefused) {
   const Bytes good = ZgfHeader(4, 4, ZGF_NO_PIXELS, 0);
-  struct Case {
-    const char* name;
-    std::size_t at;
-    std::uint32_t value;
-  } const cases[] = {
-      {"magic", 0, 0x46475A88},   {"version", 4, 0x020004B9},   {"format word", 8, 2},
-      {"header size", 16, 44},    {"zero width", 20, 0},        {"zero height", 24, 0},
-      {"width over pitch", 28, 3}, {"payload past the end", 36, 2}, {"huge width", 20, 0x7FFFFFFF},
-      {"negative height", 24, 0xFFFFFFFF}, {"absurd area", 20, 16384},
+  const HostileCase cases[] = {
+      {"magic", {{0, 1, 0x88}}},
+      {"version", {{4, 4, 0x020004B9}}},
+      {"format word", {{8, 4, 2}}},
+      {"header size", {{16, 4, 44}}},
+      {"zero width", {{20, 4, 0}}},
+      {"zero height", {{24, 4, 0}}},
+      {"width over pitch", {{28, 4, 3}}},
+      {"payload past the end", {{36, 4, 2}}},
+      {"huge width", {{20, 4, 0x7FFFFFFF}, {28, 4, 0xFFFFFFFF}}},
+      {"negative height", {{24, 4, 0xFFFFFFFF}}},
+      {"absurd area", {{20, 4, 16384}, {24, 4, 16384}, {28, 4, 0xFFFFFFFF}}},
   };
-  for (const Case& c : cases) {
+  Bytes oneMore = good;
+  oneMore.push_back(0);
+  ASSERT_NE(Read(ReadZGF, oneMore), nullptr);
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes b = good;
-    b.push_back(0);
-    PutU32(b, c.at, c.value);
-    if (c.at == 20 && c.value == 16384) PutU32(b, 28, 0xFFFFFFFF), PutU32(b, 24, 16384);
-    EXPECT_EQ(Read(ReadZGF, b), nullptr);
+    EXPECT_EQ(Read(ReadZGF, Edited(oneMore, c.edits)), nullptr);
   }
   EXPECT_EQ(Read(ReadZGF, good), nullptr) << "exactly 48 bytes";
   EXPECT_EQ(ReadZGF(nullptr, 100), nullptr);
@@ -172,27 +193,21 @@ TEST(ImageBmp, RefusedFiles) {
   const Bytes good = MakeBmp(24, 3, 2, OpaquePattern);
   ASSERT_NE(Read(ReadBMP, good), nullptr);
   EXPECT_EQ(Read(ReadBMP, MakeBmp(8, 4, 2, OpaquePattern)), nullptr) << "8-bit palette image";
-  struct Case {
-    const char* name;
-    std::size_t at;
-    std::uint32_t value;
-  } const cases[] = {
-      {"signature", 0, 0x4D42 ^ 0x2020},   {"offset past the end", 10, 0xFFFFFFF0}, {"image size mismatch", 34, 20},
-      {"16 bits", 28, 16},                {"zero width", 18, 0},                   {"zero height", 22, 0},
-      {"width past the data", 18, 1000},   {"negative width", 18, 0xFFFFFFFD},      {"lowest height", 22, 0x80000000},
-      {"absurd size", 18, 0x7FFFFFFF},
+  const HostileCase cases[] = {
+      {"signature", {{0, 1, 'b'}}},
+      {"offset past the end", {{10, 4, 0xFFFFFFF0}}},
+      {"image size mismatch", {{34, 4, 20}}},
+      {"16 bits", {{28, 2, 16}}},
+      {"zero width", {{18, 4, 0}}},
+      {"zero height", {{22, 4, 0}}},
+      {"width past the data", {{18, 4, 1000}}},
+      {"negative width", {{18, 4, 0xFFFFFFFD}}},
+      {"lowest height", {{22, 4, 0x80000000}}},
+      {"absurd size", {{18, 4, 0x7FFFFFFF}}},
   };
-  for (const Case& c : cases) {
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes b = good;
-    if (c.at == 0) {
-      b[0] = 'b';
-    } else if (c.at == 28) {
-      b[28] = static_cast<std::uint8_t>(c.value);
-    } else {
-      PutU32(b, c.at, c.value);
-    }
-    EXPECT_EQ(Read(ReadBMP, b), nullptr);
+    EXPECT_EQ(Read(ReadBMP, Edited(good, c.edits)), nullptr);
   }
   // Headers cut short: nothing is read past the data.
   for (std::size_t size = 0; size < 54; ++size) {
@@ -213,20 +228,16 @@ TEST(ImageTga, RowOrderAndAlpha) {
 
 TEST(ImageTga, RefusedFiles) {
   const Bytes good = MakeTga(4, 3, true, 8, Pattern);
-  struct Case {
-    const char* name;
-    std::size_t at;
-    std::uint8_t value;
-  } const cases[] = {
-      {"run-length type", 2, 10}, {"24-bit depth", 16, 24}, {"zero width", 12, 0}, {"height past the data", 14, 200},
-      {"width past the data", 13, 0xFF},
+  const HostileCase cases[] = {
+      {"run-length type", {{2, 1, 10}}},
+      {"24-bit depth", {{16, 1, 24}}},
+      {"zero width", {{12, 2, 0}}},
+      {"height past the data", {{14, 2, 200}}},
+      {"width past the data", {{12, 2, 0xFF04}}},
   };
-  for (const Case& c : cases) {
+  for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes b = good;
-    b[c.at] = c.value;
-    if (c.at == 12) b[13] = 0;
-    EXPECT_EQ(Read(ReadTGA, b), nullptr);
+    EXPECT_EQ(Read(ReadTGA, Edited(good, c.edits)), nullptr);
   }
   Bytes cut(good.begin(), good.end() - 1);
   EXPECT_EQ(Read(ReadTGA, cut), nullptr);
