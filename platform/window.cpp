@@ -68,13 +68,6 @@ LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return proc ? proc(hwnd, message, wParam, lParam) : 0;
 }
 
-namespace {
-
-WPARAM SizeType(const Window& w) {
-  if (w.minimized) return SIZE_MINIMIZED;
-  return w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
-}
-
 // Sends WM_WINDOWPOSCHANGED for a change already made; DefWindowProc turns it into WM_MOVE
 // and WM_SIZE.
 void NotifyPosChanged(HWND hwnd, UINT flags) {
@@ -87,6 +80,13 @@ void NotifyPosChanged(HWND hwnd, UINT flags) {
     pos = WINDOWPOS{hwnd, w->rect.left, w->rect.top, Width(w->rect), Height(w->rect), flags};
   }
   CallProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
+}
+
+namespace {
+
+WPARAM SizeType(const Window& w) {
+  if (w.minimized) return SIZE_MINIMIZED;
+  return w.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
 void DestroyTree(HWND hwnd) {

@@ -105,6 +105,10 @@ void ForgetWindowLocked(State& s, HWND hwnd);
 // Calls the window's procedure (lock not held); 0 for a window that is gone.
 LRESULT CallProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Sends WM_WINDOWPOSCHANGED for a change already made (lock not held); DefWindowProc turns it
+// into WM_MOVE and WM_SIZE.
+void NotifyPosChanged(HWND hwnd, UINT flags);
+
 // The cursor position as the layer last saw it, in screen coordinates.
 POINT& TrackedCursor();
 // Under the lock: the deepest visible window at a screen point, or null.

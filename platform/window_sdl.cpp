@@ -79,19 +79,6 @@ HWND KeyTarget(State& s, Window& top) {
   return (focus != nullptr && IsSelfOrDescendant(s, focus, top.handle)) ? focus : top.handle;
 }
 
-void NotifyChanged(HWND hwnd, UINT flags) {
-  WINDOWPOS pos{};
-  {
-    State& s = GetState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    Window* w = FindWindow(s, hwnd);
-    if (w == nullptr) return;
-    pos = WINDOWPOS{hwnd, w->rect.left, w->rect.top, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top,
-                    flags};
-  }
-  CallProcedure(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&pos));
-}
-
 void EndDrag(MouseState& m) {
   if (m.dragging == nullptr) return;
   m.dragging = nullptr;
@@ -135,7 +122,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       if (e.data1 == w->rect.left && e.data2 == w->rect.top) break;
       w->rect = RECT{e.data1, e.data2, e.data1 + (w->rect.right - w->rect.left), e.data2 + (w->rect.bottom - w->rect.top)};
       lock.unlock();
-      NotifyChanged(hwnd, SWP_NOSIZE | SWP_NOZORDER);
+      NotifyPosChanged(hwnd, SWP_NOSIZE | SWP_NOZORDER);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (e.data1 == w->rect.right - w->rect.left && e.data2 == w->rect.bottom - w->rect.top) break;
@@ -143,7 +130,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       w->rect.bottom = w->rect.top + e.data2;
       w->needsPaint = true;
       lock.unlock();
-      NotifyChanged(hwnd, SWP_NOMOVE | SWP_NOZORDER);
+      NotifyPosChanged(hwnd, SWP_NOMOVE | SWP_NOZORDER);
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_RESTORED: {
@@ -152,7 +139,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       w->minimized = minimized;
       w->needsPaint = !minimized;
       lock.unlock();
-      NotifyChanged(hwnd, SWP_NOMOVE | SWP_NOZORDER);
+      NotifyPosChanged(hwnd, SWP_NOMOVE | SWP_NOZORDER);
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
@@ -201,7 +188,7 @@ void HandleMotion(const SDL_MouseMotionEvent& e) {
     HWND dragged = m.dragging;
     bool moved = DragTo(s, m, screen);
     lock.unlock();
-    if (moved) NotifyChanged(dragged, SWP_NOSIZE | SWP_NOZORDER);
+    if (moved) NotifyPosChanged(dragged, SWP_NOSIZE | SWP_NOZORDER);
     return;
   }
   HWND target = MouseTarget(s, *top, screen);
@@ -449,7 +436,7 @@ void FollowDrag() {
     HWND dragged = m.dragging;
     if (DragTo(s, m, cursor)) moved = dragged;
   }
-  if (moved != nullptr) NotifyChanged(moved, SWP_NOSIZE | SWP_NOZORDER);
+  if (moved != nullptr) NotifyPosChanged(moved, SWP_NOSIZE | SWP_NOZORDER);
 }
 }  // namespace
 
