@@ -18,6 +18,11 @@ RECT Span(int x, int y, int w, int h) {
 
 bool NegativeSize(const RECT& r) { return r.right < r.left || r.bottom < r.top; }
 
+bool IsNowhere(const RECT& r) {
+  return r.left == kNowhereClip.left && r.top == kNowhereClip.top && r.right == kNowhereClip.right &&
+         r.bottom == kNowhereClip.bottom;
+}
+
 // The tint's colour with its alpha weighted by the frame's alpha; 0 stays 0 (untinted).
 ARGB ScaledTint(ARGB tint, std::uint8_t frameAlpha) {
   if (tint == 0) return 0;
@@ -171,8 +176,8 @@ void Scene::Reset() {
 
 bool Scene::EffectiveClip(const RECT* clip, RECT* out) const {
   *out = clip_;
+  if (IsNowhere(clip_) || (clip != nullptr && NegativeSize(*clip))) return false;
   if (clip == nullptr) return true;
-  if (NegativeSize(*clip)) return false;
   if (IsRectEmpty(*clip)) return true;
   if (IsRectEmpty(clip_)) {
     *out = *clip;
