@@ -119,7 +119,8 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       w->needsPaint = true;
       break;
     case SDL_WINDOWEVENT_MOVED:
-      if (e.data1 == w->rect.left && e.data2 == w->rect.top) break;
+      // During a drag the reports trail the positions we set.
+      if (m.dragging == hwnd || (e.data1 == w->rect.left && e.data2 == w->rect.top)) break;
       w->rect = RECT{e.data1, e.data2, e.data1 + (w->rect.right - w->rect.left), e.data2 + (w->rect.bottom - w->rect.top)};
       lock.unlock();
       NotifyPosChanged(hwnd, SWP_NOSIZE | SWP_NOZORDER);
