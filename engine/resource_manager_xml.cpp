@@ -38,34 +38,41 @@ constexpr TypeElement kTypeElements[] = {
     {RES_EFFECT, "effect"},    {RES_STREAM, "stream"},
 };
 
+// The document's root element, from memory (size > 0) or from the named file on disk; 0 with
+// the log line when it cannot be read. A file's folder becomes the prefix of the names it lists.
+XmlHandle OpenDescription(XmlParser& parser, const void* nameOrData, std::uint32_t size, std::string& prefix) {
+  if (size > 0) {
+    XmlHandle root = nameOrData != nullptr ? parser.LoadFromMemory(nameOrData, size, 0) : 0;
+    if (root == 0) EngineLog(LOG_INFO, "XML Loading string parser failure![%d]", static_cast<int>(size));
+    return root;
+  }
+  const char* name = nameOrData != nullptr ? static_cast<const char*>(nameOrData) : "";
+  char resolved[MAX_PATH] = {};
+  XmlHandle root = 0;
+  // Empty data is no file name.
+  if (name[0] != '\0' && MakePath(name, resolved) != nullptr) root = parser.LoadFile(resolved, 0);
+  if (root == 0) {
+    EngineLog(LOG_INFO, "XML Loading document parser failure![%s]", resolved[0] != '\0' ? resolved : name);
+    return 0;
+  }
+  prefix = FolderOf(name);
+  return root;
+}
+
 }  // namespace
 
 int ResourceManager::LoadResourceXml(const void* nameOrData, std::uint32_t size, const char* password,
                                      int immediate) {
-  const char* name = size == 0 ? static_cast<const char*>(nameOrData) : kMemoryResource;
   std::unique_ptr<XmlParser, ParserRelease> parser(XmlParser::Create());
   if (!parser) {
-    EngineLog(LOG_INFO, "Can't create xml parser! '%s'", name != nullptr ? name : "");
+    // Data in memory is not text to show.
+    const char* name = size == 0 && nameOrData != nullptr ? static_cast<const char*>(nameOrData) : kMemoryResource;
+    EngineLog(LOG_INFO, "Can't create xml parser! '%s'", name);
     return 0;
   }
-  XmlHandle root = 0;
   std::string prefix;
-  if (size > 0) {
-    root = nameOrData != nullptr ? parser->LoadFromMemory(nameOrData, size, 0) : 0;
-    if (root == 0) {
-      EngineLog(LOG_INFO, "XML Loading string parser failure![%d]", static_cast<int>(size));
-      return 0;
-    }
-  } else {
-    char resolved[MAX_PATH] = {};
-    // Empty data is no file name.
-    if (name != nullptr && name[0] != '\0' && MakePath(name, resolved) != nullptr) root = parser->LoadFile(resolved, 0);
-    if (root == 0) {
-      EngineLog(LOG_INFO, "XML Loading document parser failure![%s]", resolved[0] != '\0' ? resolved : name ? name : "");
-      return 0;
-    }
-    prefix = FolderOf(name);
-  }
+  XmlHandle root = OpenDescription(*parser, nameOrData, size, prefix);
+  if (root == 0) return 0;
   if (!NamesEqualNoCase(parser->Name(root, ""), "resources")) {
     EngineLog(LOG_INFO, "XML Loading document parser failure![resources note error]");
     return 0;

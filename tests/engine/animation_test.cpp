@@ -308,7 +308,9 @@ TEST_F(PlayerBuildTest, RangesOfFrames) {
     AnimPlayer player;
     EXPECT_EQ(Manager().BuildAnimPlayer(&player, "five", c.first, c.count), c.result) << c.first << "," << c.count;
     EXPECT_EQ(player.GetItemCount(), c.items) << c.first << "," << c.count;
-    if (c.items > 0) EXPECT_EQ(player.GetItem(0)->x, c.firstX);
+    if (c.items > 0) {
+      EXPECT_EQ(player.GetItem(0)->x, c.firstX);
+    }
   }
 }
 

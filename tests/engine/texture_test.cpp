@@ -16,7 +16,9 @@ namespace {
 using image_fixtures::Bytes;
 using resource_test::ResourceTest;
 
-HTEXTURE FromMemory(const Bytes& bytes) { return CreateTexture(bytes.data(), static_cast<std::uint32_t>(bytes.size())); }
+HTEXTURE FromMemory(const Bytes& bytes) {
+  return CreateTexture(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
 
 TEST(TextureHandles, FirstOneThenTwoAndAFreedHandleIsReused) {
   // A process of its own, so the texture pool starts empty.
