@@ -369,6 +369,8 @@ TEST(WindowQueue, TermSignalPostsTheQuitMessage) {
     EXPECT_EQ(msg.message, WM_QUIT);
     raise(SIGINT);
     EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    signal(SIGTERM, SIG_DFL);  // the rest of the test run may be interrupted again
+    signal(SIGINT, SIG_DFL);
   });
 }
 
