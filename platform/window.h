@@ -17,9 +17,6 @@ namespace platform {
 using BOOL = int;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-struct CursorObject;
-using HCURSOR = CursorObject*;
-
 // Window messages.
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
