@@ -29,6 +29,7 @@ class VectorKernel {
     int i = 0;
     switch (args_.op) {
       case BlendOp::kOver:
+        for (; i + 4 * step <= n; i += 4 * step) OverBlock(src + i, dst + i);
         for (; i + step <= n; i += step) Over<true, false, false>(src + i, dst + i);
         break;
       case BlendOp::kOverAlpha:
@@ -91,6 +92,24 @@ class VectorKernel {
     const V d16 = high ? T::UnpackHi8(d, zero_) : T::UnpackLo8(d, zero_);
     const V e16 = high ? SpreadHi(e) : SpreadLo(e);
     return T::template Srl16<8>(T::Add16(T::Mul16(c16, e16), T::Mul16(d16, T::Sub16(m255_, e16))));
+  }
+
+  // Four vectors of the plain blend: runs of opaque pixels are copied and runs of transparent
+  // ones skipped with one test for all four, as images mostly consist of such runs.
+  void OverBlock(const ARGB* src, ARGB* dst) const {
+    const V s0 = T::Load(src), s1 = T::Load(src + T::kPixels);
+    const V s2 = T::Load(src + 2 * T::kPixels), s3 = T::Load(src + 3 * T::kPixels);
+    const V all = T::And(T::And(s0, s1), T::And(s2, s3));
+    if (T::All(T::Eq32(T::And(all, alphaMask_), alphaMask_))) {
+      T::Store(dst, s0);
+      T::Store(dst + T::kPixels, s1);
+      T::Store(dst + 2 * T::kPixels, s2);
+      T::Store(dst + 3 * T::kPixels, s3);
+      return;
+    }
+    const V any = T::Or(T::Or(s0, s1), T::Or(s2, s3));
+    if (T::All(T::Eq32(T::And(any, alphaMask_), zero_))) return;
+    for (int v = 0; v < 4; ++v) Over<true, false, false>(src + v * T::kPixels, dst + v * T::kPixels);
   }
 
   template <bool kPlain, bool kTint, bool kGrey>
