@@ -17,6 +17,7 @@ Canvas::Canvas(HWND window) : window_(window) {}
 Canvas::~Canvas() = default;
 
 int Canvas::Resize(int w, int h) {
+  if (w <= 0 || h <= 0) return 0;
   if (backBuffer_ && backBuffer_->GetWidth() >= w && backBuffer_->GetHeight() >= h) return 1;
   backBuffer_.reset();
   try {

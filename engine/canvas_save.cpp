@@ -42,7 +42,8 @@ bool WriteRows(const Surface& s, std::FILE* file) {
 
 // 54-byte header, 32 bits, no compression, negative height: rows top-down.
 bool WriteBmp(const Surface& s, std::FILE* file) {
-  const std::uint32_t imageSize = static_cast<std::uint32_t>(s.GetWidth()) * 4 * static_cast<std::uint32_t>(s.GetHeight());
+  const std::uint32_t imageSize =
+      static_cast<std::uint32_t>(s.GetWidth()) * 4 * static_cast<std::uint32_t>(s.GetHeight());
   std::uint8_t h[54] = {'B', 'M'};
   PutU32(h + 2, 54 + imageSize);
   PutU32(h + 10, 54);

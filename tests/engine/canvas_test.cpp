@@ -103,11 +103,13 @@ class CanvasSaveTest : public CanvasTest {
     Surface* s = scene->GetBackBuffer();
     for (int y = 0; y < s->GetHeight(); ++y) {
       for (int x = 0; x < s->GetWidth(); ++x) {
-        s->GetPixels()[y * s->GetStride() + x] = 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x + y) / 2 & 0xFF);
+        // Smooth in every channel, so that JPEG keeps it closely.
+        s->GetPixels()[y * s->GetStride() + x] = 0xFF000000u | x << 16 | y << 8 | (x + y) / 2;
       }
     }
   }
-  std::unique_ptr<Surface> SaveAndRead(const Scene& scene, std::uint8_t format, Surface* (*read)(const void*, std::uint32_t)) {
+  using Reader = Surface* (*)(const void*, std::uint32_t);
+  std::unique_ptr<Surface> SaveAndRead(const Scene& scene, std::uint8_t format, Reader read) {
     const std::string name = dir_.File("picture");
     if (scene.SaveImage(name.c_str(), format) != 1) return nullptr;
     const std::string bytes = dir_.Read("picture");
@@ -121,7 +123,8 @@ class CanvasSaveTest : public CanvasTest {
       for (int x = 0; x < scene.GetWidth(); ++x) {
         const ARGB pa = a.GetPixels()[y * a.GetStride() + x], pb = b.GetPixels()[y * b.GetStride() + x];
         for (int shift = 0; shift < 32; shift += 8) {
-          worst = std::max(worst, std::abs(static_cast<int>((pa >> shift) & 0xFF) - static_cast<int>((pb >> shift) & 0xFF)));
+          const int ca = static_cast<int>((pa >> shift) & 0xFF), cb = static_cast<int>((pb >> shift) & 0xFF);
+          worst = std::max(worst, std::abs(ca - cb));
         }
       }
     }
@@ -133,7 +136,7 @@ class CanvasSaveTest : public CanvasTest {
 TEST_F(CanvasSaveTest, EveryFormatReadsBackAsThePicture) {
   struct Case {
     std::uint8_t format;
-    Surface* (*read)(const void*, std::uint32_t);
+    Reader read;
     int tolerance;
   };
   const Case cases[] = {

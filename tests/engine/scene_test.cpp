@@ -247,12 +247,16 @@ TEST_F(SceneTest, DeadHandlesAreSkippedOnReplay) {
   EXPECT_THAT(Replay(RECT{0, 0, 8, 8}), ElementsAre("fill (0,0,8,8) FF000001"));
 }
 
+// 40000 commands hold 80000 points: past the first blocks, and past what a 16-bit point
+// index could name.
 TEST_F(SceneTest, ListsGrowPastTheirFirstBlocksAndReplayInOrder) {
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(scene_.AddFill(nullptr, i % 200, 0, 1, 1, 0xFF000000u + i), 1);
-  EXPECT_EQ(scene_.GetCommandCount(), 3000u);
+  constexpr int kCount = 40000;
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(scene_.AddFill(nullptr, i % 200, i % 100, 1, 1, 0xFF000000u + i), 1);
+  EXPECT_EQ(scene_.GetCommandCount(), std::uint32_t{kCount});
   const std::vector<std::string> calls = Replay(kAll);
-  ASSERT_EQ(calls.size(), 3000u);
-  EXPECT_EQ(calls[2999], "fill (199,0,200,1) FF000BB7");
+  ASSERT_EQ(calls.size(), std::size_t{kCount});
+  EXPECT_EQ(calls[1024], "fill (24,24,25,25) FF000400");
+  EXPECT_EQ(calls[kCount - 1], "fill (199,99,200,100) FF009C3F");
   scene_.Reset();
   EXPECT_EQ(scene_.GetCommandCount(), 0u);
 }
@@ -360,8 +364,8 @@ TEST_F(SceneTextTest, TextStoresItsMeasuredExtent) {
   ASSERT_GT(extent.cx, 0);
   ASSERT_EQ(scene_.AddText(nullptr, 10, 20, 500, 500, 0xFFFFFFFF, "ab中", font_), 1);
   char expected[128];
-  std::snprintf(expected, sizeof expected, "text 'ab中' 10,20 colour FFFFFFFF mode 0 cut (10,20,%d,%d)", 10 + extent.cx,
-                20 + extent.cy);
+  std::snprintf(expected, sizeof expected, "text 'ab中' 10,20 colour FFFFFFFF mode 0 cut (10,20,%d,%d)",
+                10 + extent.cx, 20 + extent.cy);
   EXPECT_THAT(Replay(kAll), ElementsAre(expected));
 }
 
