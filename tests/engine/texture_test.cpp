@@ -32,6 +32,8 @@ TEST(TextureHandles, FirstOneThenTwoAndAFreedHandleIsReused) {
         DestroyTexture(a);
         HTEXTURE c = FromMemory(bmp);
         std::fprintf(stderr, "handles %u %u %u\n", a, b, c);
+        DestroyTexture(b);
+        DestroyTexture(c);
         std::exit(a == 1 && b == 2 && c == 1 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "handles 1 2 1");
