@@ -49,7 +49,7 @@ std::unique_ptr<Surface> BuiltInPicture() {
 std::unique_ptr<Surface> LoadPicture() {
   const char* path = MakePath("dlg_loading.bmp");
   std::uint32_t size = 0;
-  void* data = path ? LoadFileData(path, &size, 1) : nullptr;
+  void* data = path ? ReadWholeFile(path, &size) : nullptr;
   std::unique_ptr<Surface> picture(data ? ReadBMP(data, size) : nullptr);
   FreeFileData(data);
   return picture ? std::move(picture) : BuiltInPicture();
