@@ -368,11 +368,16 @@ TEST_F(LoadAllMessages, NothingIsPostedWithoutAWindowOrWithAnIdOfWmUserOrBelow) 
   platform::HWND window = window_test::MakeMessageWindow();
   ASSERT_NE(window, nullptr);
   ResourceManager& m = Manager();
-  m.LoadNext();  // one texture built, four pending
+  EXPECT_EQ(m.LoadNext(), 4);
+  EXPECT_EQ(m.LoadAll(nullptr, 1124), 1);
+  EXPECT_EQ(window_test::DrainQueue(), 0);
+  EXPECT_NE(GetAnimation("a2"), nullptr);
+  // Nothing is pending now; START and DONE would still be posted to a window that may have them.
   EXPECT_EQ(m.LoadAll(window, platform::WM_USER), 1);
   EXPECT_EQ(window_test::DrainQueue(), 0);
+  EXPECT_EQ(m.LoadAll(window, platform::WM_USER + 1), 1);
+  EXPECT_EQ(window_test::DrainQueue(), 2);
   platform::DestroyWindow(window);
-  EXPECT_NE(GetAnimation("a2"), nullptr);
 }
 
 TEST_F(LoadAllMessages, AFailingTextureEndsTheLoadAfterRESLOAD_FAILED) {
