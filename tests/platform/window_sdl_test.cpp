@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include "platform/ime.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -405,6 +408,48 @@ TEST_F(SdlWindowTest, CaptionDragMovesTheWindowWhileTheButtonIsHeld) {
   DrainQueue();
   GetWindowRect(w, &r);
   EXPECT_EQ(r.left, 130);
+}
+
+TEST_F(SdlWindowTest, ResizeAndExposeFromTheDesktopBecomeSizeAndPaint) {
+  HWND w = MakeTopLevel(0, 0, 100, 80);
+  DrainQueue();
+  Log().Take();
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = detail::SdlWindowId(w);
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 120;
+  e.window.data2 = 90;
+  Push(e);
+  WindowEvent(w, SDL_WINDOWEVENT_EXPOSED);
+  DrainQueue();
+  auto seen = Log().Take({WM_SIZE, WM_PAINT});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].message, WM_SIZE);
+  EXPECT_EQ(seen[0].lParam, MAKELPARAM(120, 90));
+  EXPECT_EQ(seen[1].message, WM_PAINT);
+  RECT r{};
+  GetClientRect(w, &r);
+  EXPECT_EQ(r.right, 120);
+}
+
+// The network client's case: a worker thread sends to the window of the UI thread's loop.
+TEST_F(SdlWindowTest, SendFromAWorkerIsHandledByTheLoopOfTheWindowsThread) {
+  HWND w = MakeTopLevel(0, 0, 50, 50);
+  std::atomic<bool> done{false};
+  std::future<LRESULT> answer = std::async(std::launch::async, [&] {
+    LRESULT r = SendMessage(w, WM_USER + 3, 0, 0);
+    done = true;
+    return r;
+  });
+  while (!done) {
+    MSG msg{};
+    if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(answer.get(), 103);
+  auto seen = Log().Take({WM_USER + 3});
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(SdlWindowTest, SystemCursors) {
