@@ -1,6 +1,5 @@
 // Blit kernels on a 1024 x 768 frame against memcpy and pixman's OVER on the same data.
-// Each benchmark times its kernel and the reference in the same iterations and reports
-// ratio = kernel time / reference time.
+// Each benchmark reports ratio = kernel time / reference time, timed in the same iterations.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -39,13 +38,12 @@ void FillOpaque(Surface& s) {
   }
 }
 
+// Both sides run on the same frames, one after the other, in alternating order. The kernels'
+// speed depends on the source alone, so the destination is not reset between runs.
 template <class Kernel, class Reference>
-void Compare(benchmark::State& state, Surface& dst, const Surface& start, Kernel kernel, Reference reference) {
+void Compare(benchmark::State& state, Kernel kernel, Reference reference) {
   Clock::duration kernelTime{}, referenceTime{};
-  const std::size_t bytes = static_cast<std::size_t>(dst.GetPitch()) * kHeight;
-  auto timed = [&](auto&& run) {
-    std::memcpy(dst.GetPixels(), start.GetPixels(), bytes);
-    benchmark::ClobberMemory();
+  auto timed = [](auto&& run) {
     const auto begin = Clock::now();
     run();
     benchmark::ClobberMemory();
@@ -53,7 +51,6 @@ void Compare(benchmark::State& state, Surface& dst, const Surface& start, Kernel
   };
   bool referenceFirst = true;
   for (auto _ : state) {
-    // Alternating the order keeps either side from always finding the caches warmed.
     if (referenceFirst) {
       referenceTime += timed(reference);
       kernelTime += timed(kernel);
@@ -71,13 +68,13 @@ void BM_OpaqueBlitVsMemcpy(benchmark::State& state) {
   Surface src(kWidth, kHeight, 0);
   FillOpaque(src);
   Surface dst(kWidth, kHeight, 0xFF336699);
-  Surface start(kWidth, kHeight, 0xFF336699);
-  auto rowCopy = [&] {
-    for (int y = 0; y < kHeight; ++y) {
-      std::memcpy(dst.GetPixels() + y * dst.GetStride(), src.GetPixels() + y * src.GetStride(), kWidth * 4);
-    }
-  };
-  Compare(state, dst, start, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, rowCopy);
+  // One memcpy of the frame's whole buffer (the 4 padding pixels of each row included). A
+  // memcpy per row of 4096 bytes is no fair reference here: between two buffers whose rows lie
+  // at the same offset in their pages, the C library's string-instruction copy of that size
+  // runs several times slower than its large-copy path.
+  const std::size_t frameBytes = static_cast<std::size_t>(dst.GetPitch()) * kHeight;
+  auto frameCopy = [&] { std::memcpy(dst.GetPixels(), src.GetPixels(), frameBytes); };
+  Compare(state, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, frameCopy);
 }
 BENCHMARK(BM_OpaqueBlitVsMemcpy)->Unit(benchmark::kMicrosecond);
 
@@ -90,14 +87,13 @@ void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
   Surface src(kWidth, kHeight, 0);
   FillTranslucent(src);
   Surface dst(kWidth, kHeight, 0);
-  Surface start(kWidth, kHeight, 0);
-  FillOpaque(start);
+  FillOpaque(dst);
   pixman_image_t* from = Wrap(src);
   pixman_image_t* to = Wrap(dst);
   auto over = [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
   };
-  Compare(state, dst, start, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, over);
+  Compare(state, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, over);
   pixman_image_unref(from);
   pixman_image_unref(to);
 }
@@ -108,14 +104,13 @@ void BM_ConstantAlphaBlitVsPixmanOver(benchmark::State& state) {
   Surface src(kWidth, kHeight, 0);
   FillTranslucent(src);
   Surface dst(kWidth, kHeight, 0);
-  Surface start(kWidth, kHeight, 0);
-  FillOpaque(start);
+  FillOpaque(dst);
   pixman_image_t* from = Wrap(src);
   pixman_image_t* to = Wrap(dst);
   auto over = [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
   };
-  Compare(state, dst, start, [&] { dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160); }, over);
+  Compare(state, [&] { dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160); }, over);
   pixman_image_unref(from);
   pixman_image_unref(to);
 }
