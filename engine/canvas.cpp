@@ -19,14 +19,17 @@ Canvas::~Canvas() = default;
 int Canvas::Resize(int w, int h) {
   if (w <= 0 || h <= 0) return 0;
   if (backBuffer_ && backBuffer_->GetWidth() >= w && backBuffer_->GetHeight() >= h) return 1;
-  backBuffer_.reset();
+  // The old buffer goes only once the new one exists: a failed resize keeps the picture (and
+  // any handle naming it) valid.
+  std::unique_ptr<Surface> buffer;
   try {
-    backBuffer_ = std::make_unique<Surface>(w, h, 0);
+    buffer = std::make_unique<Surface>(w, h, 0);
   } catch (int) {
     return 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }
+  backBuffer_ = std::move(buffer);
   return 1;
 }
 

@@ -43,8 +43,9 @@ class Canvas {
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
 
-  // Makes the picture w x h. The buffer never shrinks: one at least that large is kept, so it
-  // may be larger than the picture. 0 for a size the engine refuses or no memory.
+  // Makes the buffer hold w x h. It never shrinks: one at least that large is kept, so it may
+  // be larger than the picture. 0 (the old buffer kept) for a size the engine refuses or no
+  // memory.
   int Resize(int w, int h);
   int GetWidth() const { return full_.right; }
   int GetHeight() const { return full_.bottom; }

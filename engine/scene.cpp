@@ -139,7 +139,8 @@ void SurfaceReplay::Line(int x1, int y1, int x2, int y2, ARGB colour, const RECT
   if (v == nullptr) return;
   const std::int64_t moved[4] = {std::int64_t{x1} - view.dx(), std::int64_t{y1} - view.dy(),
                                  std::int64_t{x2} - view.dx(), std::int64_t{y2} - view.dy()};
-  // An end point that leaves the int range when moved lies beyond any buffer's reach.
+  // Only end points within 16384 of INT_MIN leave the int range when moved; such a line is
+  // not drawn.
   for (std::int64_t m : moved) {
     if (m < INT_MIN) return;
   }

@@ -277,7 +277,10 @@ TEST_F(SceneTest, ResizeKeepsALargerBufferAndReregistersIt) {
   EXPECT_EQ(GetHandlePool(POOL_HTEXTURE).Get(scene.GetTexture()), grown);
   EXPECT_EQ(scene.Resize(0, 10), 0);
   EXPECT_EQ(scene.Resize(-5, 10), 0);
+  EXPECT_EQ(scene.Resize(kMaxSurfaceSide + 1, 10), 0);
   EXPECT_EQ(scene.GetWidth(), 800);
+  EXPECT_EQ(scene.GetBackBuffer(), grown) << "a refused resize keeps the buffer";
+  EXPECT_EQ(GetHandlePool(POOL_HTEXTURE).Get(scene.GetTexture()), grown);
 
 
   auto gone = std::make_unique<Scene>(nullptr);
