@@ -83,6 +83,7 @@ class Painter {
   // Slot 29: releases the main scene and the default font; a second call does nothing. 1.
   virtual int Shutdown() = 0;
 
+  // Not one of the slots: DestroyPainter deletes through the interface.
   virtual ~Painter() = default;
 };
 
