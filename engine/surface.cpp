@@ -194,7 +194,7 @@ bool Surface::DrawRect(int x, int y, int w, int h, ARGB color) {
 bool Surface::FillRect(int x, int y, int w, int h, ARGB color) {
   if (!ClipRect(width_, height_, &x, &y, &w, &h)) return false;
   ARGB* row = pixels_ + std::int64_t{y} * stride_ + x;
-  for (int j = 0; j < h; ++j, row += stride_) std::fill_n(row, w, color);
+  for (int j = 0; j < h; ++j, row += stride_) FillPixels(row, static_cast<std::size_t>(w), color);
   return true;
 }
 
