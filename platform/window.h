@@ -215,7 +215,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT message, WPARAM wParam, LPA
 
 // The message queue. Each thread has its own, made when it first needs one.
 DWORD GetCurrentThreadId();
-// A null hwnd posts to the calling thread's queue. False when the window is gone.
+// A null hwnd posts to the calling thread's queue. False when the window is gone or its queue
+// already holds 10000 posted messages.
 bool PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
 // On the window's thread the procedure is called directly. From another thread the call waits

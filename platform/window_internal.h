@@ -2,6 +2,7 @@
 // lock. Window procedures are always called with the lock released.
 #pragma once
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -27,6 +28,9 @@ struct SentMessage {
   bool done = false;
   std::shared_ptr<ThreadQueue> sender;
 };
+
+// Posted messages one queue holds at most, as the desktop's default quota; posts beyond fail.
+inline constexpr std::size_t kMaxPostedMessages = 10000;
 
 struct ThreadQueue {
   DWORD threadId = 0;

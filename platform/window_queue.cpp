@@ -130,7 +130,7 @@ std::shared_ptr<ThreadQueue> CurrentQueue() {
 
 bool PostLocked(State& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   Window* w = FindWindow(s, hwnd);
-  if (w == nullptr || w->queue->threadEnded) return false;
+  if (w == nullptr || w->queue->threadEnded || w->queue->posted.size() >= kMaxPostedMessages) return false;
   w->queue->posted.push_back(MakeMessage(hwnd, message, wParam, lParam));
   w->queue->wake.notify_all();
   return true;
@@ -176,7 +176,7 @@ bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
   auto it = s.queues.find(threadId);
   if (it == s.queues.end()) return false;
   std::shared_ptr<ThreadQueue> q = it->second.lock();
-  if (!q) return false;
+  if (!q || q->posted.size() >= kMaxPostedMessages) return false;
   q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), TrackedCursor()});
   q->wake.notify_all();
   return true;

@@ -62,6 +62,20 @@ TEST(WindowQueue, PostedMessagesComeInOrderAndPeekWithoutRemoveLeavesThem) {
   });
 }
 
+TEST(WindowQueue, PostsBeyondTheQuotaFail) {
+  OnOwnThread([] {
+    HWND w = MakeMessageWindow();
+    for (int i = 0; i < 10000; ++i) ASSERT_TRUE(PostMessage(w, WM_USER, static_cast<WPARAM>(i), 0));
+    EXPECT_FALSE(PostMessage(w, WM_USER, 0, 0));
+    EXPECT_FALSE(PostThreadMessage(GetCurrentThreadId(), WM_USER, 0, 0));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_TRUE(PostMessage(w, WM_USER, 0, 0));
+    DestroyWindow(w);
+  });
+}
+
 TEST(WindowQueue, QuitComesAfterPostedThenPaintThenTimers) {
   OnOwnThread([] {
     window_test::FakeClock clock(5000);
