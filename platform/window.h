@@ -206,6 +206,10 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
 // WM_NCDESTROY from the children up. Its timers go, sends waiting for it answer 0.
 bool DestroyWindow(HWND hwnd);
 bool IsWindow(HWND hwnd);
+// WM_NCCREATE answers 1; WM_CLOSE destroys the window; WM_WINDOWPOSCHANGED sends WM_MOVE and
+// WM_SIZE for what changed; WM_NCLBUTTONDOWN with HTCAPTION starts a drag of the top-level
+// window that follows the cursor while the left button stays down (that release is not
+// delivered); everything else answers 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 HWND GetParent(HWND hwnd);
 std::intptr_t GetWindowLongPtr(HWND hwnd, int index);
@@ -259,7 +263,7 @@ bool ClientToScreen(HWND hwnd, POINT* point);
 // text is GBK.
 bool SetWindowText(HWND hwnd, const char* text);
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
-// Sends WM_PAINT now when the window is invalidated.
+// Sends WM_PAINT now when the window is visible and invalidated.
 bool UpdateWindow(HWND hwnd);
 
 // Keyboard focus and mouse capture (of the calling thread's windows).
