@@ -106,6 +106,21 @@ TEST(ImageJpeg, ColourMatchesLibjpegRgbOutput) {
   }
 }
 
+TEST(ImageJpeg, CmykTakesTheFirstThreeSamplesAsRgb) {
+  const Bytes jpeg = image_fixtures::MakeCmykJpeg(11, 6, Pattern);
+  int width = 0, height = 0, components = 0;
+  const std::vector<std::uint8_t> cmyk = image_fixtures::DecodeJpegReference(jpeg, &width, &height, &components);
+  ASSERT_EQ(components, 4);
+  auto s = Read(ReadJPEG, jpeg);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = cmyk.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      ASSERT_EQ(At(*s, x, y), 0xFF000000u + p[0] * 0x10000u + p[1] * 0x100u + p[2]) << x << "," << y;
+    }
+  }
+}
+
 TEST(ImageJpeg, GreyGivesOpaqueGrey) {
   const Bytes jpeg = MakeJpeg(16, 9, true, OpaquePattern);
   int width = 0, height = 0, components = 0;

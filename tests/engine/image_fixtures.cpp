@@ -156,7 +156,23 @@ Bytes MakePng(int width, int height, const PngLayout& layout, const PixelFn& pix
   return out;
 }
 
-Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel) {
+namespace {
+
+// Samples of one row for the given number of components: grey from green, R, G, B, or all four.
+void JpegRow(int width, int y, int components, const PixelFn& pixel, Bytes& row) {
+  for (int x = 0; x < width; ++x) {
+    const ARGB c = pixel(x, y);
+    const std::uint8_t samples[4] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                     static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)};
+    if (components == 1) {
+      row[x] = samples[1];
+    } else {
+      std::memcpy(row.data() + x * components, samples, components);
+    }
+  }
+}
+
+Bytes EncodeJpeg(int width, int height, int components, J_COLOR_SPACE space, const PixelFn& pixel) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr error;
   cinfo.err = jpeg_std_error(&error);
@@ -166,23 +182,14 @@ Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel) {
   jpeg_mem_dest(&cinfo, &buffer, &size);
   cinfo.image_width = static_cast<JDIMENSION>(width);
   cinfo.image_height = static_cast<JDIMENSION>(height);
-  cinfo.input_components = grey ? 1 : 3;
-  cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  cinfo.input_components = components;
+  cinfo.in_color_space = space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, 90, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
-  Bytes row(static_cast<std::size_t>(width) * 3);
+  Bytes row(static_cast<std::size_t>(width) * components);
   while (cinfo.next_scanline < cinfo.image_height) {
-    for (int x = 0; x < width; ++x) {
-      const ARGB c = pixel(x, static_cast<int>(cinfo.next_scanline));
-      if (grey) {
-        row[x] = static_cast<std::uint8_t>(c >> 8);
-      } else {
-        row[x * 3] = static_cast<std::uint8_t>(c >> 16);
-        row[x * 3 + 1] = static_cast<std::uint8_t>(c >> 8);
-        row[x * 3 + 2] = static_cast<std::uint8_t>(c);
-      }
-    }
+    JpegRow(width, static_cast<int>(cinfo.next_scanline), components, pixel, row);
     JSAMPROW pointer = row.data();
     jpeg_write_scanlines(&cinfo, &pointer, 1);
   }
@@ -191,6 +198,16 @@ Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel) {
   Bytes out(buffer, buffer + size);
   std::free(buffer);
   return out;
+}
+
+}  // namespace
+
+Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel) {
+  return grey ? EncodeJpeg(width, height, 1, JCS_GRAYSCALE, pixel) : EncodeJpeg(width, height, 3, JCS_RGB, pixel);
+}
+
+Bytes MakeCmykJpeg(int width, int height, const PixelFn& pixel) {
+  return EncodeJpeg(width, height, 4, JCS_CMYK, pixel);
 }
 
 std::vector<std::uint8_t> DecodeJpegReference(const Bytes& jpeg, int* width, int* height, int* components) {

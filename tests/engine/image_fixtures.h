@@ -37,6 +37,8 @@ Bytes MakePng(int width, int height, const PngLayout& layout, const PixelFn& pix
 
 // Written through libjpeg at quality 90, colour (from pixel's R, G, B) or grey (from green).
 Bytes MakeJpeg(int width, int height, bool grey, const PixelFn& pixel);
+// A four-component CMYK JPEG: C, M, Y, K from pixel's R, G, B, A.
+Bytes MakeCmykJpeg(int width, int height, const PixelFn& pixel);
 
 // Decodes with libjpeg's own RGB (or grey) output, for comparing with the reader.
 std::vector<std::uint8_t> DecodeJpegReference(const Bytes& jpeg, int* width, int* height, int* components);
