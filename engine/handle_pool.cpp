@@ -60,8 +60,11 @@ int InitHandlePools() {
       {POOL_HXFONT, 256, "ERROR: POOL_HXFONT."},
       {POOL_HSHOW, 256, "ERROR: POOL_HSHOW."},
   };
+  // Pools outlive engine shut-down, so a later start-up in the same process finds them ready.
   for (const PoolSetup& p : kPools) {
-    if (!GetHandlePool(p.pool).Init(p.capacity)) {
+    HandlePool& pool = GetHandlePool(p.pool);
+    if (pool.capacity() == p.capacity) continue;
+    if (!pool.Init(p.capacity)) {
       EngineLog(LOG_INFO, "%s", p.error);
       return 0;
     }

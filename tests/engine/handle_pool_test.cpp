@@ -56,11 +56,18 @@ TEST(HandlePool, RefusesBadInitAndInvalidHandles) {
   EXPECT_EQ(uninitialised.Free(1), 0);
 }
 
-TEST(HandlePool, TheModuleGroupInitialisesOnce) {
-  EXPECT_EQ(InitHandlePools(), 1);
+TEST(HandlePool, TheModuleGroupKeepsItsPoolsAcrossStartUps) {
+  ASSERT_EQ(InitHandlePools(), 1);
   EXPECT_EQ(GetHandlePool(POOL_HTEXTURE).capacity(), 65536u);
+  EXPECT_EQ(GetHandlePool(POOL_HSCENE).capacity(), 256u);
+  EXPECT_EQ(GetHandlePool(POOL_HXFONT).capacity(), 256u);
   EXPECT_EQ(GetHandlePool(POOL_HSHOW).capacity(), 256u);
-  EXPECT_EQ(InitHandlePools(), 0);
+  int object = 0;
+  std::int64_t handle = GetHandlePool(POOL_HSHOW).Alloc(&object);
+  ASSERT_GT(handle, 0);
+  EXPECT_EQ(InitHandlePools(), 1);
+  EXPECT_EQ(GetHandlePool(POOL_HSHOW).Get(static_cast<std::uint32_t>(handle)), &object);
+  GetHandlePool(POOL_HSHOW).Free(static_cast<std::uint32_t>(handle));
 }
 
 }  // namespace
