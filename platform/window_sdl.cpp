@@ -2,6 +2,7 @@
 // and the event pump that turns SDL events into window messages.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,8 @@
 namespace platform {
 namespace detail {
 namespace {
+
+constexpr std::chrono::milliseconds kPumpInterval{4};
 
 struct MouseState {
   bool inside = false;  // SDL reports the cursor over one of our windows
@@ -442,7 +445,15 @@ void FollowDrag() {
 }  // namespace
 
 void PumpSdlEvents() {
-  SDL_PumpEvents();
+  // Asking the display for new events costs more than the rest of a look into the queue, and a
+  // frame loop looks every millisecond: ask at most every few milliseconds (of the real clock,
+  // whatever clock the tests fake). Events already in SDL's queue are taken every time.
+  static auto lastPump = std::chrono::steady_clock::time_point{};
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastPump >= kPumpInterval) {
+    SDL_PumpEvents();
+    lastPump = now;
+  }
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
   FollowDrag();
