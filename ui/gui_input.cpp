@@ -9,13 +9,28 @@
 
 namespace {
 
-// The root's setter for each role, in role order.
-using RoleSetter = GUI* (GUIRootLink::*)(GUI*);
-constexpr RoleSetter kRoleSetters[kRoleCount] = {
-    &GUIRootLink::SetFocusCtrl,       &GUIRootLink::SetMainCtrl,        &GUIRootLink::SetModalCtrl,
-    &GUIRootLink::SetModalPopupCtrl,  &GUIRootLink::SetPopupCtrl,       &GUIRootLink::SetActiveWatchCtrl,
-    &GUIRootLink::SetMouseWatchCtrl,  &GUIRootLink::SetKeyFocusCtrl,
-};
+// The root's setter for the role (which is below kRoleCount).
+GUI* SetRoleHolder(GUIRootLink* root, GUIRole role, GUI* c) {
+  switch (role) {
+    case ROLE_FOCUS:
+      return root->SetFocusCtrl(c);
+    case ROLE_MAIN:
+      return root->SetMainCtrl(c);
+    case ROLE_MODAL:
+      return root->SetModalCtrl(c);
+    case ROLE_MODALPOPUP:
+      return root->SetModalPopupCtrl(c);
+    case ROLE_POPUP:
+      return root->SetPopupCtrl(c);
+    case ROLE_ACTIVEWATCH:
+      return root->SetActiveWatchCtrl(c);
+    case ROLE_MOUSEWATCH:
+      return root->SetMouseWatchCtrl(c);
+    case ROLE_KEYFOCUS:
+      return root->SetKeyFocusCtrl(c);
+  }
+  return nullptr;
+}
 
 // The three buttons: their messages, their slot and the root's holder.
 struct ButtonRoute {
@@ -200,12 +215,12 @@ GUI* GUI::GetPressed() const { return d_->root != nullptr ? d_->root->GetButtonC
 
 GUI* GUI::SetRole(GUIRole role) {
   if (role >= kRoleCount || d_->root == nullptr) return nullptr;
-  return (d_->root->*kRoleSetters[role])(this);
+  return SetRoleHolder(d_->root, role, this);
 }
 
 GUI* GUI::ClearRole(GUIRole role) {
   if (role >= kRoleCount || d_->root == nullptr) return nullptr;
-  return (d_->root->*kRoleSetters[role])(nullptr);
+  return SetRoleHolder(d_->root, role, nullptr);
 }
 
 GUI* GUI::GetRoleHolder(GUIRole role) const {
