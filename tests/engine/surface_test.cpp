@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,8 @@
 namespace {
 
 ARGB At(const Surface& s, int x, int y) { return s.GetPixels()[y * s.GetStride() + x]; }
+
+ARGB Pattern(int x, int y) { return static_cast<ARGB>(0x30 + 40 * x + 7 * y) << 24 | (x * 0x1F) << 8 | y * 0x21; }
 
 // Each pixel a distinct opaque colour from its position.
 void Number(Surface& s) {
@@ -285,6 +288,58 @@ TEST(Surface, TiledBlit) {
       const bool inside = x >= 12 && x < 22 && y >= 3 && y < 5;
       EXPECT_EQ(At(clipped, x, y), inside ? At(src, (x + 3) % 10, y) : 0u) << x << "," << y;
     }
+  }
+}
+
+// Tiles laid one by one over the whole area, each cut to the area, as a reference for the
+// tiled blit, which visits only the tiles that reach the surface.
+void TileOneByOne(Surface& dst, int dstX, int dstY, int dstW, int dstH, const Surface& src, int srcX, int srcY,
+                  int srcW, int srcH, std::uint8_t alpha, const RECT* clip) {
+  RECT r{dstX, dstY, dstX + dstW, dstY + dstH};
+  if (clip) r = {std::max(r.left, clip->left), std::max(r.top, clip->top), std::min(r.right, clip->right),
+                 std::min(r.bottom, clip->bottom)};
+  if (r.left >= r.right || r.top >= r.bottom || alpha == 0 || srcW <= 0 || srcH <= 0) return;
+  const int tileW = dstW < srcW ? dstW : srcW, cols = dstW < srcW ? 1 : (dstW + srcW - 1) / srcW;
+  const int tileH = dstH < srcH ? dstH : srcH, rows = dstH < srcH ? 1 : (dstH + srcH - 1) / srcH;
+  for (int row = 0; row < rows; ++row) {
+    for (int col = 0; col < cols; ++col) {
+      const RECT tile{dstX + col * tileW, dstY + row * tileH, dstX + (col + 1) * tileW, dstY + (row + 1) * tileH};
+      const RECT cut{std::max(tile.left, r.left), std::max(tile.top, r.top), std::min(tile.right, r.right),
+                     std::min(tile.bottom, r.bottom)};
+      if (cut.left >= cut.right || cut.top >= cut.bottom) continue;
+      const int sx = srcX + (r.left > tile.left ? r.left - tile.left : 0);
+      const int sy = srcY + (r.top > tile.top ? r.top - tile.top : 0);
+      if (alpha == 255) {
+        dst.Blit(cut.left, cut.top, &src, sx, sy, cut.right - cut.left, cut.bottom - cut.top);
+      } else {
+        dst.BlitAlpha(cut.left, cut.top, &src, sx, sy, cut.right - cut.left, cut.bottom - cut.top, alpha);
+      }
+    }
+  }
+}
+
+TEST(Surface, TiledBlitMatchesTilesLaidOneByOne) {
+  Surface src(7, 5, 0);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) src.GetPixels()[y * src.GetStride() + x] = Pattern(x, y);
+  }
+  unsigned seed = 11;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 8) % static_cast<unsigned>(hi - lo + 1));
+  };
+  for (int i = 0; i < 2000; ++i) {
+    const int dstX = next(-30, 30), dstY = next(-30, 30), dstW = next(-2, 60), dstH = next(-2, 60);
+    const int srcX = next(-3, 8), srcY = next(-3, 6), srcW = next(0, 9), srcH = next(0, 7);
+    const std::uint8_t alpha = i % 3 == 0 ? 255 : static_cast<std::uint8_t>(next(0, 255));
+    const RECT clip{next(-5, 20), next(-5, 20), next(0, 40), next(0, 40)};
+    const RECT* useClip = i % 2 ? &clip : nullptr;
+    Surface fast(24, 20, 0xFF102030), reference(24, 20, 0xFF102030);
+    fast.BlitTiled(dstX, dstY, dstW, dstH, &src, srcX, srcY, srcW, srcH, alpha, useClip);
+    TileOneByOne(reference, dstX, dstY, dstW, dstH, src, srcX, srcY, srcW, srcH, alpha, useClip);
+    ASSERT_EQ(std::memcmp(fast.GetPixels(), reference.GetPixels(), 20 * fast.GetPitch()), 0)
+        << "area " << dstX << "," << dstY << " " << dstW << "x" << dstH << " source " << srcX << "," << srcY << " "
+        << srcW << "x" << srcH << " alpha " << int{alpha} << (useClip ? " clipped" : "");
   }
 }
 
