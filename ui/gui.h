@@ -17,6 +17,7 @@
 #include "ui/gui_input.h"
 
 class AnimPlayer;
+struct AnimFrameItem;
 class Painter;
 class GUIRootLink;
 struct GUIData;
@@ -227,6 +228,35 @@ class GUI {
   void ClearPath();
   bool IsMoving() const;
   static constexpr int kMaxPathSteps = 65536;
+
+  // ---- image and sound ----
+  // Frames first .. first + count - 1 of an animation resource (count 0, or above the frame
+  // count: all of them); with resize the control takes the image's size.
+  bool SetAnimation(const char* animation, int first, int count, bool resize);
+  // One frame cut from a texture resource (width or height 0: the texture's own).
+  bool SetTextureImage(const char* texture, int x, int y, int width, int height, int offsetX, int offsetY,
+                       std::uint8_t alpha, bool resize);
+  // Create with an image; refused when the control has had an image before. A width or
+  // height below 1 takes the image's.
+  bool CreateWithAnimation(const char* name, const char* animation, int first, int count, int width, int height,
+                           GUI* owner, std::uint32_t parameter);
+  bool CreateFromAnimation(const char* name, const char* animation, int width, int height, GUI* owner,
+                           std::uint32_t parameter);
+  bool CreateFromTexture(const char* name, const char* texture, int x, int y, int width, int height, GUI* owner,
+                         std::uint32_t parameter);
+  // Shows one frame; the index wraps (negative ones count from the end).
+  void SetFrame(int index, bool silent, bool force);
+  // From frame 0: loops 0 stops, a negative count plays without end.
+  void PlayAnimation(int loops, int step, bool silent);
+  // The same without going back to frame 0.
+  void SetAnimationLoop(int loops, int step, bool silent);
+  int GetFrame() const;
+  std::uint32_t GetFrameCount() const;
+  const AnimFrameItem* GetFrameInfo(std::uint32_t index) const;
+  int GetImageWidth() const;
+  int GetImageHeight() const;
+  // The channel, or 0 while the window's sound is off or when the effect is missing.
+  std::uint32_t PlaySound(const char* effect, int volume, int pan, float rate, bool loop);
 
   // ---- called by the window root ----
   void UpdateTree(float seconds);

@@ -1,0 +1,150 @@
+// A control's image from animation and texture resources, its frames and playback, and its
+// sound effects with the window's sound off.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/handle_pool.h"
+#include "engine/resource_manager.h"
+#include "engine/runtime.h"
+#include "engine/sound.h"
+#include "tests/engine/resource_test_support.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui_test_support.h"
+
+using namespace guitest;
+
+namespace {
+
+void PutLE(std::string& out, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A grey 24-bit bottom-up BMP.
+std::string Bmp(int width, int height) {
+  int row = (width * 3 + 3) / 4 * 4;
+  std::string out = "BM";
+  PutLE(out, static_cast<std::uint32_t>(54 + row * height), 4);
+  PutLE(out, 0, 4);
+  PutLE(out, 54, 4);
+  PutLE(out, 40, 4);
+  PutLE(out, static_cast<std::uint32_t>(width), 4);
+  PutLE(out, static_cast<std::uint32_t>(height), 4);
+  PutLE(out, 1, 2);
+  PutLE(out, 24, 2);
+  PutLE(out, 0, 4);
+  PutLE(out, static_cast<std::uint32_t>(row * height), 4);
+  for (int i = 0; i < 4; ++i) PutLE(out, 0, 4);
+  out.append(static_cast<std::size_t>(row * height), '\x80');
+  return out;
+}
+
+// A sheet texture and a four-frame animation over it, frame i at x = i, i + 1 pixels wide.
+class GuiImage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SetWorkPath(work_.path().c_str()), 1);
+    InitHandlePools();  // once per process; later calls refuse, which is fine here
+    resource_test::Sounds() = resource_test::SoundRecord{};
+    SetSoundModuleLoader(resource_test::RecordingSoundLoader);
+    ASSERT_EQ(SoundInit(nullptr, 44100), 1);
+    work_.Write("sheet.bmp", Bmp(12, 8));
+    work_.Write("ding.wav", "RIFF");
+    std::string frames;
+    for (int i = 0; i < 4; ++i) {
+      frames += "<aniframe texture=\"sheet\" bounds=\"" + std::to_string(i) + ",0," + std::to_string(i + 1) + ",3\"/>";
+    }
+    work_.Write("four.xml", "<animation size=\"20,30\">" + frames + "</animation>");
+    std::string xml =
+        "<resources><texture filename=\"sheet.bmp\" resname=\"sheet\"/>"
+        "<animation filename=\"four.xml\" resname=\"four\"/>"
+        "<effect filename=\"ding.wav\" resname=\"ding\"/></resources>";
+    ASSERT_EQ(LoadResourceXml(xml.data(), static_cast<std::uint32_t>(xml.size()), nullptr, 0), 1);
+    ASSERT_EQ(LoadAllResources(nullptr, 0), 1) << log_.Text();
+  }
+  void TearDown() override {
+    ResourceManager::Destroy();
+    SoundShutdown();
+    SetSoundModuleLoader(nullptr);
+    SetWorkPath("");
+  }
+
+  test_support::TempDir work_;
+  file_test::LogCapture log_;
+};
+
+TEST_F(GuiImage, CreatingFromAnAnimationTakesItsSizeAndOnlyOnce) {
+  GUI g;
+  EXPECT_TRUE(g.CreateFromAnimation("g", "four", 0, 0, nullptr, 0));
+  EXPECT_EQ(g.GetWidth(), 20);
+  EXPECT_EQ(g.GetHeight(), 30);
+  EXPECT_EQ(g.GetFrameCount(), 4u);
+  EXPECT_FALSE(g.CreateFromAnimation("again", "four", 0, 0, nullptr, 0));
+  EXPECT_FALSE(g.CreateFromTexture("again", "sheet", 0, 0, 0, 0, nullptr, 0));
+
+  GUI h;
+  EXPECT_TRUE(h.CreateWithAnimation("h", "four", 1, 2, 7, 0, nullptr, 0));
+  EXPECT_EQ(h.GetWidth(), 7);
+  EXPECT_EQ(h.GetHeight(), 30);
+  EXPECT_EQ(h.GetFrameCount(), 2u);
+  EXPECT_EQ(h.GetFrameInfo(0)->x, 1);
+  EXPECT_EQ(h.GetFrameInfo(2), nullptr);
+
+  GUI missing;
+  EXPECT_FALSE(missing.CreateFromAnimation("m", "nothing", 0, 0, nullptr, 0));
+  EXPECT_FALSE(missing.SetAnimation("four", 2, 0, false));  // count 0 works only from frame 0
+  EXPECT_FALSE(missing.SetAnimation("four", 3, 2, false));
+  EXPECT_EQ(missing.GetFrameCount(), 0u);
+  EXPECT_EQ(missing.GetImageWidth(), 0);
+  EXPECT_EQ(missing.GetFrameInfo(0), nullptr);
+}
+
+TEST_F(GuiImage, ATextureImageIsOneFrameOfTheRectangleOrTheWholeTexture) {
+  GUI g;
+  ASSERT_TRUE(g.CreateFromTexture("g", "sheet", 2, 1, 5, 4, nullptr, 0));
+  EXPECT_EQ(g.GetWidth(), 5);
+  EXPECT_EQ(g.GetHeight(), 4);
+  ASSERT_EQ(g.GetFrameCount(), 1u);
+  EXPECT_EQ(g.GetFrameInfo(0)->alpha, 255);
+
+  ASSERT_TRUE(g.SetTextureImage("sheet", 0, 0, 0, 0, 3, 4, 99, true));
+  EXPECT_EQ(g.GetWidth(), 12);
+  EXPECT_EQ(g.GetHeight(), 8);
+  EXPECT_EQ(g.GetFrameInfo(0)->offsetY, 4);
+  EXPECT_FALSE(g.SetTextureImage("nothing", 0, 0, 0, 0, 0, 0, 255, true));
+}
+
+TEST_F(GuiImage, FramesWrapAndPlaybackRestartsFromTheFirst) {
+  GUI g;
+  ASSERT_TRUE(g.CreateFromAnimation("g", "four", 0, 0, nullptr, 0));
+  struct Case {
+    int index, want;
+  } cases[] = {{-1, 3}, {5, 1}, {2, 2}, {-4, 0}};
+  for (const Case& c : cases) {
+    g.SetFrame(c.index, true, false);
+    EXPECT_EQ(g.GetFrame(), c.want) << c.index;
+  }
+  g.SetFrame(2, true, false);
+  g.SetAnimationLoop(1, 1, true);
+  EXPECT_EQ(g.GetFrame(), 2);
+  g.PlayAnimation(-1, 1, true);
+  EXPECT_EQ(g.GetFrame(), 0);
+  g.UpdateTree(0.03f);
+  EXPECT_EQ(g.GetFrame(), 1);
+}
+
+TEST_F(GuiImage, NoSoundWhileTheWindowIsMutedOrTheEffectIsMissing) {
+  TestRoot root;
+  auto* g = new GUI;
+  ASSERT_TRUE(g->Create("g", 1, 1, nullptr, 0));
+  ASSERT_TRUE(root.AddChild(g, 0, 0));
+  EXPECT_EQ(g->PlaySound("nothing", 100, 0, 1.0f, false), 0u);
+  EXPECT_NE(g->PlaySound("ding", 100, 0, 1.0f, false), 0u);
+  EXPECT_EQ(resource_test::Sounds().played.size(), 1u);
+  root.muted = true;
+  EXPECT_EQ(g->PlaySound("ding", 100, 0, 1.0f, false), 0u);
+  EXPECT_EQ(resource_test::Sounds().played.size(), 1u);
+}
+
+}  // namespace
