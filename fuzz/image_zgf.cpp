@@ -1,29 +1,6 @@
-// The the engine's own image format reader on any bytes: it answers null or a surface whose every pixel can be read,
-// and reading the same bytes again gives the same picture.
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-#include "engine/image_formats.h"
+// The engine's own image reader on any bytes.
+#include "fuzz/image_reader_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 1u << 20) return 0;
-  const auto length = static_cast<std::uint32_t>(size);
-  std::unique_ptr<Surface> first(ReadZGF(data, length));
-  std::unique_ptr<Surface> second(ReadZGF(data, length));
-  if (!first != !second) std::abort();
-  if (!first) return 0;
-  const int width = first->GetWidth(), height = first->GetHeight();
-  if (width < 1 || height < 1 || first->GetStride() < width) std::abort();
-  if (second->GetWidth() != width || second->GetHeight() != height) std::abort();
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(ARGB);
-  for (int y = 0; y < height; ++y) {
-    if (std::memcmp(first->GetPixels() + static_cast<std::size_t>(y) * first->GetStride(),
-                    second->GetPixels() + static_cast<std::size_t>(y) * second->GetStride(), rowBytes) != 0) {
-      std::abort();
-    }
-  }
-  return 0;
+  return CheckImageReader(ReadZGF, data, size);
 }

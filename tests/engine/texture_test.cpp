@@ -25,16 +25,20 @@ TEST(TextureHandles, FirstOneThenTwoAndAFreedHandleIsReused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        InitHandlePools();
-        Bytes bmp = image_fixtures::MakeBmp(24, 2, 2, image_fixtures::OpaquePattern);
-        HTEXTURE a = FromMemory(bmp);
-        HTEXTURE b = FromMemory(bmp);
-        DestroyTexture(a);
-        HTEXTURE c = FromMemory(bmp);
-        std::fprintf(stderr, "handles %u %u %u\n", a, b, c);
-        DestroyTexture(b);
-        DestroyTexture(c);
-        std::exit(a == 1 && b == 2 && c == 1 ? 0 : 1);
+        bool inTurn = false;
+        {  // everything freed before exit, so the leak checker has nothing to say
+          InitHandlePools();
+          Bytes bmp = image_fixtures::MakeBmp(24, 2, 2, image_fixtures::OpaquePattern);
+          HTEXTURE a = FromMemory(bmp);
+          HTEXTURE b = FromMemory(bmp);
+          DestroyTexture(a);
+          HTEXTURE c = FromMemory(bmp);
+          std::fprintf(stderr, "handles %u %u %u\n", a, b, c);
+          DestroyTexture(b);
+          DestroyTexture(c);
+          inTurn = a == 1 && b == 2 && c == 1;
+        }
+        std::exit(inTurn ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "handles 1 2 1");
 }
