@@ -223,9 +223,10 @@ GUI* GUI::RemoveChild(GUI* child, bool deferDelete) {
 }
 
 void GUI::RemoveAllChildren(bool deferDelete) {
+  // A child's slot 25 may remove or destroy a sibling: only those still here are detached.
   std::deque<GUI*> children = d_->children;
   for (GUI* c : children) {
-    if (c->d_->parent == this) Detach(c, deferDelete);
+    if (std::find(d_->children.begin(), d_->children.end(), c) != d_->children.end()) Detach(c, deferDelete);
   }
   d_->children.clear();
   ++d_->orderChanges;

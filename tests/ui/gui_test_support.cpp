@@ -113,7 +113,10 @@ void RecordingControl::OnDragEnd() {
 
 void RecordingControl::OnShow(bool visible) { Record(visible ? "show(1)" : "show(0)"); }
 
-void RecordingControl::OnDetach(bool deferred) { Record(deferred ? "detach(1)" : "detach(0)"); }
+void RecordingControl::OnDetach(bool deferred) {
+  Record(deferred ? "detach(1)" : "detach(0)");
+  if (onDetach) onDetach();
+}
 
 void RecordingControl::OnRoleChanged(GUIRole role, bool gained) {
   Record(Format("role(%d,%d)", static_cast<int>(role), gained ? 1 : 0));

@@ -121,6 +121,7 @@ class RecordingControl : public GUI {
   // Called at the end of OnNotify / OnUpdate when set.
   std::function<void()> onNotify;
   std::function<void()> onUpdate;
+  std::function<void()> onDetach;
   // Keeps a dragged child inside x >= 0 (relative to this control) when set.
   bool clampDrag = false;
   int* destroyed = nullptr;

@@ -225,6 +225,18 @@ TEST(GuiRemove, RemoveAllTellsEachChildInOrder) {
   // Deferred controls of a childless control wait for its destruction.
   parent.UpdateTree(0);
   EXPECT_EQ(destroyed, 0);
+
+  // A child that destroys a later sibling when it is told to leave.
+  auto* first = new RecordingControl(&log, "first");
+  auto* second = new RecordingControl(&log, "second");
+  ASSERT_TRUE(parent.AddChild(first, 0, 0));
+  ASSERT_TRUE(parent.AddChild(second, 0, 0));
+  first->onDetach = [&] { delete second; };
+  log.clear();
+  parent.RemoveAllChildren(false);
+  EXPECT_THAT(log, ElementsAre("first:detach(0)"));  // the destroyed one left on its own
+  EXPECT_EQ(parent.GetChildCount(), 0u);
+  delete first;
 }
 
 TEST(GuiRemove, DeferredControlsGoWithTheirParent) {
