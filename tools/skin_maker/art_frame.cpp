@@ -3,6 +3,7 @@
 
 #include "tools/skin_maker/art.h"
 #include "tools/skin_maker/art_common.h"
+#include "tools/skin_maker/chinese_caption.h"
 #include "tools/skin_maker/glyphs.h"
 #include "tools/skin_maker/skin_style.h"
 
@@ -91,7 +92,7 @@ void TitleLeft(Raster& r, int) {
   r.FillEllipse(16, 13, 10, 10, kGold);
   r.FillEllipse(16, 13, 8, 8, kNavy);
   DrawSuit(r, 3, 16, 13, 11, kGold);
-  DrawCaption(r, 32, 9, "SHOW HAND", 1.2, Rgb(255, 255, 255, 220));
+  DrawLabel(r, 32, 0, 64, r.height() - 2, "梭哈", 16, "SHOW HAND", 1.2, Rgb(255, 255, 255, 230));
 }
 
 void TitleCenter(Raster& r, int) { TitleGradient(r); }
@@ -242,25 +243,23 @@ void ButtonJoke(Raster& r, int state) {
   r.FillPolygon({{h / 2, h / 2 + 2}, {h / 2 - 3, h - 2}, {h / 2 + 3, h / 2 + 3}}, Fade(kNavyLight, 0.85));
 }
 
-void EmoteDialectButton(Raster& r, int state) {
-  const double s = DrawButtonFace(r, state, Rgb(150, 92, 180), 6);
-  const double cx = r.width() / 2.0, cy = r.height() / 2.0 + s - 0.5;
-  r.FillEllipse(cx, cy - 1, 12, 7.5, kWhite);
-  r.FillPolygon({{cx - 6, cy + 4}, {cx - 10, cy + 9}, {cx - 1, cy + 5}}, kWhite);
-  for (int i = 0; i < 3; ++i) {
-    const double x = cx - 6 + i * 6;
-    r.Line(x - 2, cy, x, cy - 2.5, 1.4, Rgb(150, 92, 180));
-    r.Line(x, cy - 2.5, x + 2, cy, 1.4, Rgb(150, 92, 180));
-  }
+namespace {
+
+// A voice-set tab: a speech bubble and the set's name.
+void VoiceTab(Raster& r, int state, Color base, const char* gbk, const char* latin) {
+  const double s = DrawButtonFace(r, state, base, 6);
+  const double cy = r.height() / 2.0 + s - 0.5;
+  const Color ink = state == kDisabled ? Rgb(230, 230, 230) : kWhite;
+  r.FillEllipse(15, cy - 1, 8, 5.5, ink);
+  r.FillPolygon({{11, cy + 3}, {8, cy + 7}, {15, cy + 4}}, ink);
+  for (int i = -1; i <= 1; ++i) r.FillEllipse(15 + i * 3.5, cy - 1, 1.1, 1.1, base);
+  DrawLabel(r, 26, s, r.width() - 30, r.height() - 1, gbk, 13, latin, 1.3, ink);
 }
 
-void EmoteNormalButton(Raster& r, int state) {
-  const double s = DrawButtonFace(r, state, kBlue, 6);
-  const double cx = r.width() / 2.0, cy = r.height() / 2.0 + s - 0.5;
-  r.FillEllipse(cx, cy - 1, 12, 7.5, kWhite);
-  r.FillPolygon({{cx + 6, cy + 4}, {cx + 10, cy + 9}, {cx + 1, cy + 5}}, kWhite);
-  for (int i = -1; i <= 1; ++i) r.FillEllipse(cx + i * 5, cy - 1, 1.5, 1.5, kBlue);
-}
+}  // namespace
+
+void EmoteDialectButton(Raster& r, int state) { VoiceTab(r, state, Rgb(150, 92, 180), "方言", "LOCAL"); }
+void EmoteNormalButton(Raster& r, int state) { VoiceTab(r, state, kBlue, "普通话", "STANDARD"); }
 
 void EmoteBack(Raster& r, int) {
   const double w = r.width(), h = r.height();

@@ -4,6 +4,7 @@
 
 #include "tools/skin_maker/art.h"
 #include "tools/skin_maker/art_common.h"
+#include "tools/skin_maker/chinese_caption.h"
 #include "tools/skin_maker/glyphs.h"
 #include "tools/skin_maker/skin_style.h"
 
@@ -17,11 +18,12 @@ void DarkPanel(Raster& r, double x, double y, double w, double h, double radius)
   r.StrokeRoundRect(x, y, w, h, radius, 1.2, Fade(kGold, 0.75));
 }
 
-void Badge(Raster& r, double x, double y, double w, double h, Color base, const std::string& caption, double dot) {
+void Badge(Raster& r, double x, double y, double w, double h, Color base, const char* gbk, const char* latin,
+           double dot) {
   r.FillRoundRect(x, y + 1, w, h, h / 2, Rgb(0, 0, 0, 90));
   r.FillRoundRectGradient(x, y, w, h, h / 2, Shade(base, 0.3), Shade(base, -0.2));
   r.StrokeRoundRect(x, y, w, h, h / 2, 1, kWhite);
-  DrawCaptionCentred(r, x, y, w, h, caption, dot, kWhite);
+  DrawLabel(r, x, y, w, h, gbk, static_cast<int>(h) - 8, latin, dot, kWhite);
 }
 
 void Check(Raster& r, double x, double y, double size, Color c) {
@@ -58,10 +60,10 @@ void GameImage(Raster& r, int) {
   r.FillRoundRectGradient(297, 846, 53, 26, 6, Shade(kGreen, 0.3), Shade(kGreen, -0.2));
   r.StrokeRoundRect(297, 846, 53, 26, 6, 1, kWhite);
   Check(r, 302, 852, 12, kWhite);
-  DrawCaption(r, 317, 855, "READY", 0.9, kWhite);
+  DrawLabel(r, 314, 846, 36, 26, "准备", 12, "READY", 0.9, kWhite);
   DarkPanel(r, 367, 467, 200, 123, 10);  // behind all action buttons
   DarkPanel(r, 426, 730, 81, 122, 10);   // behind the left column of action buttons
-  Badge(r, 274, 396, 62, 22, kRed, "ALL IN", 1.2);  // beside the all-in player's name
+  Badge(r, 274, 396, 62, 22, kRed, "梭哈", "ALL IN", 1.2);  // beside the all-in player's name
 }
 
 void EndImage(Raster& r, int) {
@@ -69,9 +71,9 @@ void EndImage(Raster& r, int) {
   r.FillRoundRect(x, y, w, h, 10, kNavy);
   r.StrokeRoundRect(x + 2, y + 2, w - 4, h - 4, 8, 1.5, kGold);
   r.FillRoundRect(x + 56, y + 21, 168, 24, 12, Rgb(0, 0, 0, 80));
-  DrawCaptionCentred(r, x, y + 4, w, 14, "RESULT", 1.5, kGold);
-  DrawCaptionCentred(r, x + 10, y + 72, 160, 14, "PLAYER", 1.1, Fade(kWhite, 0.8));
-  DrawCaptionCentred(r, x + 160, y + 72, 160, 14, "SCORE", 1.1, Fade(kWhite, 0.8));
+  DrawLabel(r, x, y + 3, w, 16, "本局结算", 14, "RESULT", 1.5, kGold);
+  DrawLabel(r, x + 10, y + 72, 160, 14, "玩家", 12, "PLAYER", 1.1, Fade(kWhite, 0.8));
+  DrawLabel(r, x + 160, y + 72, 160, 14, "积分", 12, "SCORE", 1.1, Fade(kWhite, 0.8));
   for (int k = 0; k < 4; ++k) {
     r.FillRoundRect(x + 10, y + 91 + 22 * k, w - 20, 19, 4, Rgb(255, 255, 255, k % 2 == 0 ? 24 : 12));
   }
@@ -103,13 +105,13 @@ void WaitStartGame(Raster& r, int frame) {
     const double size = age == 0 ? 4.2 : 3.2;
     r.FillEllipse(c + std::cos(a) * 16, cy + std::sin(a) * 16, size, size, Fade(kGold, 1.0 - age * 0.11));
   }
-  DrawCaptionCentred(r, 0, r.height() - 14, r.width(), 12, "WAIT", 1.3, Fade(kWhite, 0.85));
+  DrawLabel(r, 0, r.height() - 14, r.width(), 13, "等待", 12, "WAIT", 1.3, Fade(kWhite, 0.85));
 }
 
-void ButtonStartGame(Raster& r, int state) { DrawCaptionButton(r, state, kBlue, "START", 2.4); }
-void ButtonFollow(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "CALL", 2.0); }
-void ButtonAllIn(Raster& r, int state) { DrawCaptionButton(r, state, kRed, "ALL IN", 1.6); }
-void ButtonGiveUp(Raster& r, int state) { DrawCaptionButton(r, state, kGrey, "FOLD", 2.0); }
+void ButtonStartGame(Raster& r, int state) { DrawCaptionButton(r, state, kBlue, "开始", 22, "START", 2.4); }
+void ButtonFollow(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "跟注", 16, "CALL", 2.0); }
+void ButtonAllIn(Raster& r, int state) { DrawCaptionButton(r, state, kRed, "全压", 16, "ALL IN", 1.6); }
+void ButtonGiveUp(Raster& r, int state) { DrawCaptionButton(r, state, kGrey, "放弃", 16, "FOLD", 2.0); }
 
 void ButtonRaise(Raster& r, int state) {
   const double s = DrawButtonFace(r, state, kOrange, 8);
@@ -137,7 +139,7 @@ void PotBar(Raster& r, int frame) {
   r.FillRoundRect(0, 0, w, h, 10, Rgb(10, 24, 20, lit ? 200 : 150));
   r.StrokeRoundRect(0, 0, w, h, 10, 1.5, Fade(kGold, lit ? 1.0 : 0.5));
   r.FillRoundRect(42, 26, 134, 19, 3, Rgb(0, 0, 0, 200));
-  DrawCaptionCentred(r, 40, 6, 136, 14, "POT", 1.5, Fade(kGold, lit ? 1.0 : 0.6));
+  DrawLabel(r, 40, 5, 136, 16, "奖池", 12, "POT", 1.5, Fade(kGold, lit ? 1.0 : 0.6));
   for (int i = 0; i < 3; ++i) {
     r.FillEllipse(22, 38 - i * 5, 12, 5, Shade(lit ? kRed : kGrey, -0.3));
     r.FillEllipse(22, 36 - i * 5, 12, 5, lit ? kRed : kGrey);
@@ -151,8 +153,7 @@ void AllInBanner(Raster& r, int frame) {
   r.FillRoundRect(4, 8, w - 8, h - 16, (h - 16) / 2, Fade(kGold, 0.25 + 0.35 * pulse));
   r.FillRoundRectGradient(14, 16, w - 28, h - 32, (h - 32) / 2, Shade(kRed, 0.35), Shade(kRed, -0.3));
   r.StrokeRoundRect(14, 16, w - 28, h - 32, (h - 32) / 2, 2, kGold);
-  DrawCaptionCentred(r, 0, 2, w, h, "ALL IN", 4, Rgb(0, 0, 0, 120));
-  DrawCaptionCentred(r, 0, 0, w, h, "ALL IN", 4, Mix(kWhite, kGold, pulse * 0.6));
+  DrawLabel(r, 0, 0, w, h, "梭 哈", 40, "ALL IN", 4, Mix(kWhite, kGold, pulse * 0.6));
 }
 
 void AllInBurst(Raster& r, int frame) {
@@ -168,9 +169,9 @@ void AllInBurst(Raster& r, int frame) {
   }
 }
 
-void EndOkButton(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "OK", 2.0); }
-void DialogOkButton(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "OK", 2.0); }
-void DialogCancelButton(Raster& r, int state) { DrawCaptionButton(r, state, kGrey, "CANCEL", 1.6); }
+void EndOkButton(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "确定", 14, "OK", 2.0); }
+void DialogOkButton(Raster& r, int state) { DrawCaptionButton(r, state, kGreen, "确定", 14, "OK", 2.0); }
+void DialogCancelButton(Raster& r, int state) { DrawCaptionButton(r, state, kGrey, "取消", 14, "CANCEL", 1.6); }
 
 void CheckBox(Raster& r, int checked) {
   const double w = r.width(), h = r.height();
@@ -199,7 +200,7 @@ void Splash(Raster& r, int) {
     r.FillPolygon(inner, kWhite);
     DrawSuit(r, suits[i], cx, cy, 16, SuitColor(suits[i]));
   }
-  DrawCaptionCentred(r, 0, 80, w, 14, "SHOW HAND", 1.4, kGold);
+  DrawLabel(r, 0, 78, w, 22, "梭哈", 20, "SHOW HAND", 1.4, kGold);
   r.FillRect(2, 106, r.width() - 4, 22, Rgb(0, 0, 0, 80));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/skin_maker/chinese_caption.h"
 #include "tools/skin_maker/glyphs.h"
 
 namespace skin {
@@ -32,11 +33,10 @@ double DrawButtonFace(Raster& r, int state, Color base, double radius) {
   return shift;
 }
 
-void DrawCaptionButton(Raster& r, int state, Color base, const std::string& caption, double dot) {
+void DrawCaptionButton(Raster& r, int state, Color base, const char* gbk, int height, const char* latin, double dot) {
   const double shift = DrawButtonFace(r, state, base, std::min(8.0, r.height() / 3.0));
   const Color ink = state == kDisabled ? Rgb(225, 225, 225, 200) : palette::kWhite;
-  DrawCaptionCentred(r, 0, shift + dot * 0.5, r.width(), r.height() - 1, caption, dot, Rgb(0, 0, 0, 110));
-  DrawCaptionCentred(r, 0, shift, r.width(), r.height() - 1, caption, dot, ink);
+  DrawLabel(r, 0, shift, r.width(), r.height() - 1, gbk, height, latin, dot, ink);
 }
 
 Color SuitColor(int suit) { return suit == 0 || suit == 2 ? palette::kRed : Rgb(24, 24, 28); }

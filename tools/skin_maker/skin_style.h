@@ -32,8 +32,8 @@ Color StateColor(Color base, int state);
 // A glossy rounded face filling the raster; pressed faces sit one pixel lower. Answers the
 // vertical shift of the content.
 double DrawButtonFace(Raster& r, int state, Color base, double radius);
-// A face with a dot-font caption.
-void DrawCaptionButton(Raster& r, int state, Color base, const std::string& caption, double dot);
+// A face with a caption: the Chinese one in a font of that height, else the Latin one in dots.
+void DrawCaptionButton(Raster& r, int state, Color base, const char* gbk, int height, const char* latin, double dot);
 
 // Card suits: 0 diamonds, 1 clubs, 2 hearts, 3 spades, centred on (cx, cy), size = height.
 void DrawSuit(Raster& r, int suit, double cx, double cy, double size, Color c);
