@@ -8,8 +8,10 @@
 
 bool GUI::SetAnimation(const char* animation, int first, int count, bool resize) {
   ResourceManager* manager = ResourceManager::Instance();
-  if (manager == nullptr || first < 0 || count < 0 || GetResource(RES_ANIMATION, animation) == 0) return false;
+  if (manager == nullptr || GetResource(RES_ANIMATION, animation) == 0) return false;
   AnimPlayer* player = GetAnimPlayer();
+  // As unsigned numbers: a negative first lies past every animation, a negative count is
+  // larger than any frame count and so stands for all frames.
   if (!manager->BuildAnimPlayer(player, animation, static_cast<std::uint32_t>(first),
                                 static_cast<std::uint32_t>(count))) {
     return false;

@@ -95,9 +95,15 @@ TEST_F(GuiImage, CreatingFromAnAnimationTakesItsSizeAndOnlyOnce) {
   EXPECT_FALSE(missing.CreateFromAnimation("m", "nothing", 0, 0, nullptr, 0));
   EXPECT_FALSE(missing.SetAnimation("four", 2, 0, false));  // count 0 works only from frame 0
   EXPECT_FALSE(missing.SetAnimation("four", 3, 2, false));
-  EXPECT_EQ(missing.GetFrameCount(), 0u);
-  EXPECT_EQ(missing.GetImageWidth(), 0);
-  EXPECT_EQ(missing.GetFrameInfo(0), nullptr);
+  EXPECT_FALSE(missing.SetAnimation("four", -1, 1, false));
+  EXPECT_TRUE(missing.SetAnimation("four", 0, -1, true));
+  EXPECT_EQ(missing.GetFrameCount(), 4u);
+  EXPECT_EQ(missing.GetWidth(), 20);
+  GUI blank;
+  EXPECT_EQ(blank.GetFrameCount(), 0u);
+  EXPECT_EQ(blank.GetImageWidth(), 0);
+  EXPECT_EQ(blank.GetFrame(), 0);
+  EXPECT_EQ(blank.GetFrameInfo(0), nullptr);
 }
 
 TEST_F(GuiImage, ATextureImageIsOneFrameOfTheRectangleOrTheWholeTexture) {
