@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/painter.h"
+#include "platform/message_box.h"
 #include "platform/window_present.h"
 #include "tests/ui/ui_root_test_support.h"
 
@@ -220,6 +221,24 @@ TEST_F(RootTest, WindowRectOfAClientSizeResizesTheTree) {
   EXPECT_EQ(client.bottom, 240);
   EXPECT_EQ(root->GetWidth(), 320);
   EXPECT_EQ(root->GetHeight(), 240);
+  EXPECT_EQ(root->GetPainter()->GetWidth(), 320);
+}
+
+int g_boxes = 0;
+
+TEST_F(RootTest, ResizeDuringADrawResizesThePainterWithoutASecondScene) {
+  Probe* ticker = Add("T", 0, 0, 10, 10);
+  ticker->onDraw = [this] {
+    if (root->IsRunning() != 0) root->SetSize(320, 240);
+  };
+  g_boxes = 0;
+  SetMessageBoxHook([](const char*, const char*, UINT) {
+    ++g_boxes;
+    return 1;
+  });
+  ASSERT_EQ(RunFrames(ticker, 2), 1);
+  SetMessageBoxHook(nullptr);
+  EXPECT_EQ(g_boxes, 0) << "no frame was begun inside another";
   EXPECT_EQ(root->GetPainter()->GetWidth(), 320);
 }
 

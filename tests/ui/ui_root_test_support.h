@@ -69,6 +69,10 @@ class Probe : public GUI {
     if (seeMessages) Record(Format("msg(%ld)", message));
     return GUI::WindowProc(message, wParam, lParam);
   }
+  bool OnDraw(int x, int y, int width, int height) override {
+    if (onDraw) onDraw();
+    return GUI::OnDraw(x, y, width, height);
+  }
   bool OnUpdate(float seconds) override {
     steps.push_back(seconds);
     if (onUpdate) onUpdate();
@@ -77,6 +81,7 @@ class Probe : public GUI {
 
   std::vector<float> steps;
   std::function<void()> onUpdate;
+  std::function<void()> onDraw;
   std::function<void(GUIRole, bool)> onRole;
   bool seeMessages = false;
   int* destroyed = nullptr;
