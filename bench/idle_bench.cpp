@@ -54,8 +54,8 @@ void BM_IdleFrameLoop(benchmark::State& state) {
   InitHandlePools();
   BaseApp app;
   auto* root = new uiRoot(&app);
-  platform::HWND hwnd = root->Create("Idle", 1024, 768, UIWS_POPUP | UIWS_SYSMENU | UIWS_MINIMIZEBOX | UIWS_DBLCLKS,
-                                     nullptr);
+  platform::HWND hwnd =
+      root->Create("Idle", 1024, 768, UIWS_POPUP | UIWS_SYSMENU | UIWS_MINIMIZEBOX | UIWS_DBLCLKS, nullptr);
   if (hwnd == nullptr) {
     state.SkipWithError("no window");
     delete root;

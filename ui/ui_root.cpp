@@ -31,9 +31,14 @@ struct StyleBit {
 };
 
 constexpr StyleBit kStyleBits[] = {
-    {UIWS_POPUP, WS_POPUP},         {UIWS_CHILD, WS_CHILD},           {UIWS_BORDER, WS_BORDER},
-    {UIWS_MINIMIZE, WS_MINIMIZE},   {UIWS_CAPTION, WS_CAPTION},       {UIWS_SYSMENU, WS_SYSMENU},
-    {UIWS_MINIMIZEBOX, WS_MINIMIZEBOX}, {UIWS_MAXIMIZEBOX, WS_MAXIMIZEBOX},
+    {UIWS_POPUP, WS_POPUP},
+    {UIWS_CHILD, WS_CHILD},
+    {UIWS_BORDER, WS_BORDER},
+    {UIWS_MINIMIZE, WS_MINIMIZE},
+    {UIWS_CAPTION, WS_CAPTION},
+    {UIWS_SYSMENU, WS_SYSMENU},
+    {UIWS_MINIMIZEBOX, WS_MINIMIZEBOX},
+    {UIWS_MAXIMIZEBOX, WS_MAXIMIZEBOX},
 };
 
 DWORD WindowStyle(std::uint32_t bits) {
@@ -86,6 +91,33 @@ HWND uiRoot::Create(const char* title, int width, int height, std::uint32_t styl
   DestroyPainter(&painter_);
   if (title == nullptr || title[0] == '\0') title = kDefaultTitle;
 
+  HWND hwnd = MakeWindow(title, width, height, style, parent);
+  if (hwnd == nullptr) {
+    EngineLog(LOG_INFO, "Can't create window %s!", title);
+    return nullptr;
+  }
+  painter_ = CreatePainter(hwnd, width, height);
+  if (painter_ == nullptr) {
+    EngineLog(LOG_INFO, "Can't create painter of window %s!", title);
+    // Nothing can draw into it, and nobody else knows of it.
+    DestroyWindow(hwnd);
+    return nullptr;
+  }
+  hwnd_ = hwnd;
+  SetRoot(this);
+  SetSize(width, height);
+  SetName(title);
+  roleHolders_[ROLE_FOCUS] = this;
+  defaultCursor_ = GetCursor();
+  std::lock_guard<std::mutex> guard(g_mapLock);
+  auto [at, added] = RootWindowMap().emplace(hwnd, this);
+  if (!added && at->second == nullptr) at->second = this;
+  return hwnd;
+}
+
+// The hidden window with a client area of width x height, centred on the screen when it is a
+// top-level window, after the application had its say; its cursor is set.
+HWND uiRoot::MakeWindow(const char* title, int width, int height, std::uint32_t style, HWND parent) {
   WindowCreateInfo info = {0, 0, nullptr, nullptr, nullptr};
   if (parent == nullptr) {
     info.x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -104,29 +136,7 @@ HWND uiRoot::Create(const char* title, int width, int height, std::uint32_t styl
   AdjustWindowRectEx(&rect, windowStyle, false, 0);
   HWND hwnd = CreateWindowEx(0, kClassName, title, windowStyle, rect.left, rect.top, rect.right - rect.left,
                              rect.bottom - rect.top, parent, nullptr, GetModuleInstance(), this);
-  if (hwnd == nullptr) {
-    EngineLog(LOG_INFO, "Can't create window %s!", title);
-    return nullptr;
-  }
-  SetCursor(cursor);
-  painter_ = CreatePainter(hwnd, width, height);
-  if (painter_ == nullptr) {
-    EngineLog(LOG_INFO, "Can't create painter of window %s!", title);
-    // Nothing can draw into it, and nobody else knows of it.
-    DestroyWindow(hwnd);
-    return nullptr;
-  }
-  hwnd_ = hwnd;
-  SetRoot(this);
-  SetSize(width, height);
-  SetName(title);
-  roleHolders_[ROLE_FOCUS] = this;
-  defaultCursor_ = GetCursor();
-  {
-    std::lock_guard<std::mutex> guard(g_mapLock);
-    auto [at, added] = RootWindowMap().emplace(hwnd, this);
-    if (!added && at->second == nullptr) at->second = this;
-  }
+  if (hwnd != nullptr) SetCursor(cursor);
   return hwnd;
 }
 

@@ -161,6 +161,7 @@ class uiRoot : public GUI, public GUIRootLink {
   void CancelButton(GUIButton button, GUI* holder);
   void ForgetSilently(const GUI* c);
 
+  platform::HWND MakeWindow(const char* title, int width, int height, std::uint32_t style, platform::HWND parent);
   void FrameLoop();
   void PumpMessages();
   void RunFrame(float seconds);

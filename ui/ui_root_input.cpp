@@ -40,8 +40,8 @@ enum class RoleKind {
 };
 
 constexpr RoleKind kRoleKinds[kRoleCount] = {
-    RoleKind::kFocus,    RoleKind::kSilent,   RoleKind::kFocusing, RoleKind::kFocusing,
-    RoleKind::kFocusing, RoleKind::kWatch,    RoleKind::kWatch,    RoleKind::kFocusing,
+    RoleKind::kFocus,    RoleKind::kSilent, RoleKind::kFocusing, RoleKind::kFocusing,
+    RoleKind::kFocusing, RoleKind::kWatch,  RoleKind::kWatch,    RoleKind::kFocusing,
 };
 
 bool IsButtonDown(UINT message) {

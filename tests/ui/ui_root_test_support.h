@@ -60,7 +60,9 @@ class Probe : public GUI {
     Record(Format("ime(%ld,%ld)", message, static_cast<long>(wParam)));
     return 0;
   }
-  void OnActiveChanged(GUI* active) override { Record(std::string("active(") + (active ? active->GetName() : "null") + ")"); }
+  void OnActiveChanged(GUI* active) override {
+    Record(std::string("active(") + (active ? active->GetName() : "null") + ")");
+  }
   std::uint32_t OnWindowDestroy() override {
     Record("windowdestroy");
     return 0;
