@@ -113,7 +113,8 @@ void GameAreaFrame(Raster& r, int part) {
                       return Mix(kWoodLight, kWood, std::fabs(edge - b / 2.0) / (b / 2.0));
                     });
     whole.StrokeRoundRect(b - 2, b - 2, w - 2 * b + 4, h - 2 * b + 4, 2, 1.5, kGold);
-    whole.StrokeRoundRect(b, b, w - 2 * b, h - 2 * b, 0, 1, Rgb(0, 0, 0, 90));
+    // Kept outside the centre part, which stays clear so the felt shows through.
+    whole.StrokeRoundRect(b - 1, b - 1, w - 2 * b + 2, h - 2 * b + 2, 0, 1, Rgb(0, 0, 0, 90));
   });
 }
 

@@ -71,7 +71,7 @@ void EndImage(Raster& r, int) {
   r.FillRoundRect(x, y, w, h, 10, kNavy);
   r.StrokeRoundRect(x + 2, y + 2, w - 4, h - 4, 8, 1.5, kGold);
   r.FillRoundRect(x + 56, y + 21, 168, 24, 12, Rgb(0, 0, 0, 80));
-  DrawLabel(r, x, y + 3, w, 16, "本局结算", 14, "RESULT", 1.5, kGold);
+  DrawLabel(r, x, y + 5, w, 16, "本局结算", 14, "RESULT", 1.5, kGold);
   DrawLabel(r, x + 10, y + 72, 160, 14, "玩家", 12, "PLAYER", 1.1, Fade(kWhite, 0.8));
   DrawLabel(r, x + 160, y + 72, 160, 14, "积分", 12, "SCORE", 1.1, Fade(kWhite, 0.8));
   for (int k = 0; k < 4; ++k) {
@@ -185,10 +185,11 @@ void Splash(Raster& r, int) {
   r.FillShape(0, 0, w, h, [](double, double) { return true; },
               [=](double, double y) { return Mix(kFelt, kFeltDark, y / h); });
   r.StrokeRoundRect(1, 1, w - 2, h - 2, 4, 1.5, kGold);
-  const double angles[3] = {-0.35, 0.0, 0.35};
+  const double angles[3] = {-0.42, 0.0, 0.42};
   const int suits[3] = {2, 3, 0};
   for (int i = 0; i < 3; ++i) {
-    const double a = angles[i], cx = w / 2 + std::sin(a) * 22, cy = 52 - std::cos(a) * 6;
+    // Fanned about a point below the cards.
+    const double a = angles[i], cx = w / 2 + std::sin(a) * 44, cy = 86 - std::cos(a) * 44;
     const double cw = 30, ch = 42;
     std::vector<PointF> card;
     for (const auto& [dx, dy] : {std::pair{-cw / 2, -ch / 2}, {cw / 2, -ch / 2}, {cw / 2, ch / 2}, {-cw / 2, ch / 2}}) {
