@@ -9,44 +9,12 @@
 #include "engine/runtime.h"
 #include "platform/module.h"
 #include "platform/window_present.h"
+#include "tests/support/bmp_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 using namespace platform;
-
-void PutLe(std::string& s, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// A bottom-up 24-bit BMP of one colour.
-std::string SolidBmp(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  int rowBytes = (w * 3 + 3) & ~3;
-  std::string s = "BM";
-  PutLe(s, 54 + rowBytes * h, 4);
-  PutLe(s, 0, 4);
-  PutLe(s, 54, 4);
-  PutLe(s, 40, 4);
-  PutLe(s, w, 4);
-  PutLe(s, h, 4);
-  PutLe(s, 1, 2);
-  PutLe(s, 24, 2);
-  PutLe(s, 0, 4);
-  PutLe(s, rowBytes * h, 4);
-  PutLe(s, 2835, 4);
-  PutLe(s, 2835, 4);
-  PutLe(s, 0, 4);
-  PutLe(s, 0, 4);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      s.push_back(static_cast<char>(b));
-      s.push_back(static_cast<char>(g));
-      s.push_back(static_cast<char>(r));
-    }
-    s.append(rowBytes - w * 3, '\0');
-  }
-  return s;
-}
 
 class SplashTest : public ::testing::Test {
  protected:
@@ -80,7 +48,7 @@ class SplashTest : public ::testing::Test {
 };
 
 TEST_F(SplashTest, ShowsThePictureFromTheProgramFolderWithTheTextAndItsShadow) {
-  dir_.Write("dlg_loading.bmp", SolidBmp(kSplashWidth, kSplashHeight, 0, 0, 200));
+  dir_.Write("dlg_loading.bmp", test_support::SolidBmp(kSplashWidth, kSplashHeight, 0, 0, 200));
   HWND splash = CreateLoadingSplash();
   ASSERT_NE(splash, nullptr);
   EXPECT_FALSE(IsWindowVisible(splash));

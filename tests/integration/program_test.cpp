@@ -1,0 +1,92 @@
+// The program as a user starts it: a program folder with the executable and its modules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ChildOptions;
+using test_support::ChildResult;
+using test_support::RunChild;
+
+std::string ProgramDir() {
+  const char* dir = std::getenv("SH_PROGRAM_DIR");
+  return dir ? std::string(dir) + "/" : std::string();
+}
+
+// Lays out a program folder in a temporary directory: the executable and, when asked, the
+// network library module next to it.
+class ProgramFolder : public ::testing::Test {
+ protected:
+  void Install(bool withNetworkLibrary) {
+    fs::copy_file(ProgramDir() + "ShowHand", dir_.File("ShowHand"));
+    if (withNetworkLibrary) fs::copy_file(ProgramDir() + "ZozIrur.so", dir_.File("ZozIrur.so"));
+  }
+
+  ChildResult Start(const std::string& token) {
+    ChildOptions options;
+    options.env = {"SH_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH="};
+    return RunChild({dir_.File("ShowHand"), token}, options);
+  }
+
+  std::string Log() const { return dir_.Read("ShowHand~0.log"); }
+
+  test_support::TempDir dir_;
+};
+
+TEST_F(ProgramFolder, WithoutTheNetworkLibraryEndsWithMinusOneAndWritesNoLog) {
+  Install(false);
+  ChildResult result = Start("token-1");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 255);
+  EXPECT_FALSE(dir_.Exists("ShowHand~0.log"));
+}
+
+TEST_F(ProgramFolder, StartsTheEngineLoadsTheDescriptionAndReleases) {
+  Install(true);
+  dir_.Write("resource.xml", "<resources name=\"PUBLIC\"></resources>");
+  ChildResult result = Start("secret-launch-token");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+
+  std::string log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.find("DARU'D ORAV ORAZUZ.\n\r"), 11u) << log;
+  EXPECT_NE(log.find("] Version: 2.6.1016\n\r"), std::string::npos);
+  EXPECT_NE(log.find("] Make Time = "), std::string::npos);
+  std::string last = "] Successful release.\n\r";
+  ASSERT_GE(log.size(), last.size());
+  EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
+  EXPECT_EQ(log.find("secret-launch-token"), std::string::npos);
+}
+
+TEST_F(ProgramFolder, LoadsTheDescriptionAndEveryResourceFromThePack) {
+  Install(true);
+  fs::copy_file(ProgramDir() + "resource.dat", dir_.File("resource.dat"));
+  ChildResult result = Start("token-3");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 0);
+  std::string log = Log();
+  EXPECT_NE(log.find("] Make Time = "), std::string::npos) << log;
+  EXPECT_EQ(log.find("failure"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos);
+}
+
+TEST_F(ProgramFolder, AMissingDescriptionIsLoggedAndTheProgramStillReleases) {
+  Install(true);
+  ChildResult result = Start("token-2");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 0);
+  std::string log = Log();
+  EXPECT_NE(log.find("] Loading resources configuration "), std::string::npos) << log;
+  EXPECT_NE(log.find("] Can't load global resources!\n\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos);
+}
+
+}  // namespace
