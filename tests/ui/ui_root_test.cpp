@@ -7,6 +7,7 @@
 #include "engine/painter.h"
 #include "platform/message_box.h"
 #include "platform/window_present.h"
+#include "tests/engine/file_test_log.h"
 #include "tests/ui/ui_root_test_support.h"
 
 namespace uiroottest {
@@ -52,8 +53,10 @@ TEST_F(RootTest, UntitledChildWindowIsMadeHiddenAtTheParentsOrigin) {
 }
 
 TEST_F(RootTest, WindowWithoutAPainterIsNotKept) {
+  file_test::LogCapture captured;
   uiRoot bad(&app);
   EXPECT_EQ(bad.Create("NoPainter", 0, 100, UIWS_POPUP, nullptr), nullptr);
+  EXPECT_TRUE(captured.Has("Can't create painter of window NoPainter!"));
   EXPECT_EQ(bad.GetWindowHandle(), nullptr);
   EXPECT_EQ(bad.GetPainter(), nullptr);
   EXPECT_EQ(bad.Run(0, 0, 30, 1), 0);
@@ -172,7 +175,11 @@ TEST_F(RootTest, DestroyFromInsideAMessageWaitsForTheMessageToReturn) {
 }
 
 TEST_F(RootTest, RunRefusesWindowThreadModeAWindowlessRootAndASecondLoop) {
-  EXPECT_EQ(root->Run(1, 0, 30, 1), 0);
+  {
+    file_test::LogCapture captured;
+    EXPECT_EQ(root->Run(1, 0, 30, 1), 0);
+    EXPECT_TRUE(captured.Has("Window-thread mode is not supported"));
+  }
   EXPECT_EQ(root->IsRunning(), 0u);
   uiRoot bare(&app);
   EXPECT_EQ(bare.Run(0, 0, 30, 1), 0);
