@@ -334,7 +334,12 @@ TEST_F(SkinDataTest, EveryVoiceSetNamesPackedVoicesAndMovies) {
         if (c == '\\') c = '/';
       }
       const std::string swf = folder_->Read(file);
+      ASSERT_GT(swf.size(), 8u) << movie;
       EXPECT_EQ(swf.compare(0, 3, "FWS"), 0) << movie;
+      const std::uint32_t length = static_cast<unsigned char>(swf[4]) | static_cast<unsigned char>(swf[5]) << 8 |
+                                   static_cast<unsigned char>(swf[6]) << 16 |
+                                   static_cast<std::uint32_t>(static_cast<unsigned char>(swf[7])) << 24;
+      EXPECT_EQ(length, swf.size()) << movie;
     }
   }
 }
