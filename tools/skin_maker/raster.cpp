@@ -175,10 +175,4 @@ void Raster::Paste(const Raster& source, int x, int y) {
   }
 }
 
-void Raster::Compose(const Raster& source, int x, int y) {
-  for (int j = 0; j < source.height(); ++j) {
-    for (int i = 0; i < source.width(); ++i) Blend(x + i, y + j, source.At(i, j));
-  }
-}
-
 }  // namespace skin

@@ -55,8 +55,6 @@ class Raster {
   void Line(double x0, double y0, double x1, double y1, double thickness, Color c);
   // Copies (no blending) another raster's pixels with its top-left corner at (x, y).
   void Paste(const Raster& source, int x, int y);
-  // Blends another raster over this one.
-  void Compose(const Raster& source, int x, int y);
 
  private:
   int width_;

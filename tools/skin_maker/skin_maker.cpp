@@ -3,15 +3,47 @@
 //
 //   skin_maker [-p PASSWORD] FOLDER
 //     -p PASSWORD  encrypt the pack with this password instead of the build's
+//   skin_maker --list
+//     prints every resource of the skin: name, kind, frame size, frames and use
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
 #include "build_settings.h"
+#include "tools/skin_maker/skin_manifest.h"
 #include "tools/skin_maker/skin_set.h"
 
+namespace {
+
+const char* Kind(const skin::SkinImage& image) {
+  switch (image.animation) {
+    case skin::AnimForm::kXml:
+      return "texture, XML anim";
+    case skin::AnimForm::kPacked:
+      return "texture, packed anim";
+    default:
+      return "texture";
+  }
+}
+
+void List() {
+  for (const skin::SkinImage& image : skin::SkinImages()) {
+    std::printf("%-7s %-18s %-20s %4d x %-4d %3d frame(s)  %s\n", image.nameSpace, image.name, Kind(image),
+                image.frameWidth, image.frameHeight, image.frames, image.use);
+  }
+  for (const skin::SkinSound& sound : skin::SkinSounds()) {
+    std::printf("%-7s %-18s %-20s %s\n", "PUBLIC", sound.name.c_str(), "effect (WAV)", sound.use);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+    List();
+    return 0;
+  }
   std::string password = build_settings::kPackPassword;
   int i = 1;
   if (i + 1 < argc && std::strcmp(argv[i], "-p") == 0) {
@@ -19,7 +51,7 @@ int main(int argc, char** argv) {
     i += 2;
   }
   if (i + 1 != argc) {
-    std::fprintf(stderr, "usage: skin_maker [-p PASSWORD] FOLDER\n");
+    std::fprintf(stderr, "usage: skin_maker [-p PASSWORD] FOLDER | --list\n");
     return 2;
   }
   try {

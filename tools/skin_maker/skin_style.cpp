@@ -87,10 +87,4 @@ void DrawSuit(Raster& r, int suit, double cx, double cy, double size, Color c) {
   }
 }
 
-void DrawShadow(Raster& r, double x, double y, double w, double h, double radius, double spread) {
-  for (int i = static_cast<int>(spread); i > 0; --i) {
-    r.FillRoundRect(x - i, y - i + spread / 2, w + 2 * i, h + 2 * i, radius + i, Rgb(0, 0, 0, 10));
-  }
-}
-
 }  // namespace skin

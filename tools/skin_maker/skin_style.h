@@ -39,7 +39,4 @@ void DrawCaptionButton(Raster& r, int state, Color base, const char* gbk, int he
 void DrawSuit(Raster& r, int suit, double cx, double cy, double size, Color c);
 Color SuitColor(int suit);
 
-// A soft dark shadow under a rounded box.
-void DrawShadow(Raster& r, double x, double y, double w, double h, double radius, double spread);
-
 }  // namespace skin
