@@ -19,19 +19,14 @@
 
 #include "platform/module.h"
 #include "platform/net_library/zoz_irur.h"
+#include "tests/support/program_modules.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 constexpr auto kPatience = 5s;
 
-std::string ModulePath() {
-  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return std::string(dir) + "/ZozIrur.dll";
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string exe(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return exe.substr(0, exe.rfind('/')) + "/../bin/ZozIrur.dll";
-}
+std::string ModulePath() { return test_support::ProgramDir() + "/ZozIrur.dll"; }
 
 struct Module {
   ZNLStartupProc startup = nullptr;

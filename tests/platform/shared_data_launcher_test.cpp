@@ -11,14 +11,12 @@
 #include <string>
 
 #include "platform/shared_data/zds_interface.h"
+#include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string ProgramDir() {
-  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return dir;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
+using test_support::ProgramDir;
 
 // Runs the launcher with args and answers its exit status.
 int Launch(const std::string& args) {

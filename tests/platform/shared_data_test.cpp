@@ -5,39 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "platform/module.h"
 #include "platform/shared_data/zds_interface.h"
+#include "tests/support/program_modules.h"
 
 namespace {
 
-std::string ModulePath() {
-  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return std::string(dir) + "/Shared.dll";
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string exe(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return exe.substr(0, exe.rfind('/')) + "/../bin/Shared.dll";
-}
-
-platform::SharedDataInterface* Store() {
-  static platform::SharedDataInterface* store = [] {
-    platform::HMODULE module = platform::LoadLibrary(ModulePath().c_str());
-    auto getter = module ? reinterpret_cast<ZDSInterfaceProc>(platform::GetProcAddress(module, "ZDSInterface")) : nullptr;
-    return getter ? getter() : nullptr;
-  }();
-  return store;
-}
+using test_support::SharedDataModulePath;
+using test_support::SharedDataStore;
 
 // A name no other run uses; the object is removed when the test ends.
 class SharedDataTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(Store(), nullptr) << ModulePath();
+    ASSERT_NE(SharedDataStore(), nullptr) << SharedDataModulePath();
     name_ = "sh-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(getpid());
   }
   void TearDown() override { shm_unlink(("/" + name_).c_str()); }
@@ -71,7 +56,7 @@ TEST(SharedDataNameTest, AcceptsOnlyPlainNames) {
 
 TEST_F(SharedDataTest, CreatedBlockIsOwnerOnlyAndSharedBetweenHandles) {
   mode_t old = umask(0);
-  std::int32_t h = Store()->Create(name_.c_str(), 660, 0);
+  std::int32_t h = SharedDataStore()->Create(name_.c_str(), 660, 0);
   umask(old);
   ASSERT_GE(h, 0);
   struct stat st {};
@@ -81,33 +66,33 @@ TEST_F(SharedDataTest, CreatedBlockIsOwnerOnlyAndSharedBetweenHandles) {
   close(fd);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-  EXPECT_EQ(Store()->Size(h), 660u);
-  std::uint8_t* p = Store()->Data(h);
+  EXPECT_EQ(SharedDataStore()->Size(h), 660u);
+  std::uint8_t* p = SharedDataStore()->Data(h);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p[0], 0);
   std::memcpy(p, "launch", 6);
 
-  std::int32_t other = Store()->Open(name_.c_str());
+  std::int32_t other = SharedDataStore()->Open(name_.c_str());
   ASSERT_GE(other, 0);
   EXPECT_NE(other, h);
-  EXPECT_EQ(std::memcmp(Store()->Data(other), "launch", 6), 0);
-  Store()->Close(h);
-  EXPECT_EQ(Store()->Size(h), 0u);
-  EXPECT_EQ(Store()->Data(h), nullptr);
-  EXPECT_EQ(std::memcmp(Store()->Data(other), "launch", 6), 0);
-  Store()->Close(other);
-  Store()->Close(other);
+  EXPECT_EQ(std::memcmp(SharedDataStore()->Data(other), "launch", 6), 0);
+  SharedDataStore()->Close(h);
+  EXPECT_EQ(SharedDataStore()->Size(h), 0u);
+  EXPECT_EQ(SharedDataStore()->Data(h), nullptr);
+  EXPECT_EQ(std::memcmp(SharedDataStore()->Data(other), "launch", 6), 0);
+  SharedDataStore()->Close(other);
+  SharedDataStore()->Close(other);
 }
 
 TEST_F(SharedDataTest, CreateRefusesTakenNamesBadSizesAndFlags) {
-  EXPECT_EQ(Store()->Create(name_.c_str(), 0, 0), -1);
-  EXPECT_EQ(Store()->Create(name_.c_str(), platform::kMaxBlockSize + 1, 0), -1);
-  EXPECT_EQ(Store()->Create(name_.c_str(), 16, 1), -1);
-  EXPECT_EQ(Store()->Create(".bad", 16, 0), -1);
-  std::int32_t h = Store()->Create(name_.c_str(), 16, 0);
+  EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), 0, 0), -1);
+  EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), platform::kMaxBlockSize + 1, 0), -1);
+  EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), 16, 1), -1);
+  EXPECT_EQ(SharedDataStore()->Create(".bad", 16, 0), -1);
+  std::int32_t h = SharedDataStore()->Create(name_.c_str(), 16, 0);
   ASSERT_GE(h, 0);
-  EXPECT_EQ(Store()->Create(name_.c_str(), 16, 0), -1);
-  Store()->Close(h);
+  EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), 16, 0), -1);
+  SharedDataStore()->Close(h);
 }
 
 TEST_F(SharedDataTest, OpenRefusesObjectsOthersCouldHaveWritten) {
@@ -124,9 +109,9 @@ TEST_F(SharedDataTest, OpenRefusesObjectsOthersCouldHaveWritten) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::oct << c.mode << std::dec << " size " << c.size);
     MakeObject(c.mode, c.size);
-    std::int32_t h = Store()->Open(name_.c_str());
+    std::int32_t h = SharedDataStore()->Open(name_.c_str());
     EXPECT_EQ(h >= 0, c.opens);
-    if (h >= 0) Store()->Close(h);
+    if (h >= 0) SharedDataStore()->Close(h);
     shm_unlink(("/" + name_).c_str());
   }
 }
@@ -135,39 +120,39 @@ TEST_F(SharedDataTest, OpenRefusesAnotherUsersObject) {
   MakeObject(0600, 660);
   if (geteuid() != 0) GTEST_SKIP() << "changing the owner needs root";
   ASSERT_EQ(chown(("/dev/shm/" + name_).c_str(), 65534, 65534), 0);
-  EXPECT_EQ(Store()->Open(name_.c_str()), -1);
+  EXPECT_EQ(SharedDataStore()->Open(name_.c_str()), -1);
 }
 
 TEST_F(SharedDataTest, MissingAndRemovedBlocksDoNotOpen) {
-  EXPECT_EQ(Store()->Open(name_.c_str()), -1);
-  EXPECT_FALSE(Store()->Remove(name_.c_str()));
-  std::int32_t h = Store()->Create(name_.c_str(), 8, 0);
+  EXPECT_EQ(SharedDataStore()->Open(name_.c_str()), -1);
+  EXPECT_FALSE(SharedDataStore()->Remove(name_.c_str()));
+  std::int32_t h = SharedDataStore()->Create(name_.c_str(), 8, 0);
   ASSERT_GE(h, 0);
-  EXPECT_TRUE(Store()->Remove(name_.c_str()));
-  EXPECT_EQ(Store()->Open(name_.c_str()), -1);
-  EXPECT_NE(Store()->Data(h), nullptr) << "an open handle outlives the name";
-  Store()->Close(h);
-  EXPECT_FALSE(Store()->Remove("../etc"));
+  EXPECT_TRUE(SharedDataStore()->Remove(name_.c_str()));
+  EXPECT_EQ(SharedDataStore()->Open(name_.c_str()), -1);
+  EXPECT_NE(SharedDataStore()->Data(h), nullptr) << "an open handle outlives the name";
+  SharedDataStore()->Close(h);
+  EXPECT_FALSE(SharedDataStore()->Remove("../etc"));
 }
 
 TEST_F(SharedDataTest, HandleTableIsBoundedAndReusesClosedSlots) {
-  std::int32_t first = Store()->Create(name_.c_str(), 8, 0);
+  std::int32_t first = SharedDataStore()->Create(name_.c_str(), 8, 0);
   ASSERT_GE(first, 0);
   std::vector<std::int32_t> handles{first};
   for (;;) {
-    std::int32_t h = Store()->Open(name_.c_str());
+    std::int32_t h = SharedDataStore()->Open(name_.c_str());
     if (h < 0) break;
     handles.push_back(h);
     ASSERT_LT(handles.size(), 1000u);
   }
   EXPECT_GE(handles.size(), 2u);
-  Store()->Close(handles.back());
-  std::int32_t again = Store()->Open(name_.c_str());
+  SharedDataStore()->Close(handles.back());
+  std::int32_t again = SharedDataStore()->Open(name_.c_str());
   EXPECT_EQ(again, handles.back());
   handles.back() = again;
-  for (std::int32_t h : handles) Store()->Close(h);
-  EXPECT_EQ(Store()->Size(-1), 0u);
-  EXPECT_EQ(Store()->Data(1000), nullptr);
+  for (std::int32_t h : handles) SharedDataStore()->Close(h);
+  EXPECT_EQ(SharedDataStore()->Size(-1), 0u);
+  EXPECT_EQ(SharedDataStore()->Data(1000), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -13,16 +12,14 @@
 #include "platform/shared_data/zds_interface.h"
 #include "room/launch_data.h"
 #include "room/shared_block.h"
+#include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-std::string ProgramDir() {
-  if (const char* dir = std::getenv("SH_PROGRAM_DIR")) return dir;
-  return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin").string();
-}
-
-std::string ModulePath() { return ProgramDir() + "/Shared.dll"; }
+using test_support::ProgramDir;
+using test_support::SharedDataModulePath;
+using test_support::SharedDataStore;
 
 LaunchData Sample() {
   LaunchData d;
@@ -95,36 +92,26 @@ TEST(LaunchDataTest, WipeClearsEveryField) {
   for (std::size_t i = 0; i < sizeof d; ++i) ASSERT_EQ(raw[i], 0) << i;
 }
 
-// The module's interface, to make blocks the way the launcher does.
-platform::SharedDataInterface* Store() {
-  static platform::SharedDataInterface* store = [] {
-    platform::HMODULE module = platform::LoadLibrary(ModulePath().c_str());
-    auto getter = module ? reinterpret_cast<ZDSInterfaceProc>(platform::GetProcAddress(module, "ZDSInterface")) : nullptr;
-    return getter ? getter() : nullptr;
-  }();
-  return store;
-}
-
 class SharedBlockTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(Store(), nullptr) << ModulePath();
+    ASSERT_NE(SharedDataStore(), nullptr) << SharedDataModulePath();
     token_ = "sh-launch-test-" + std::to_string(std::random_device{}());
   }
-  void TearDown() override { Store()->Remove(token_.c_str()); }
+  void TearDown() override { SharedDataStore()->Remove(token_.c_str()); }
 
   std::string token_;
 };
 
 TEST_F(SharedBlockTest, LaunchRecordGoesThroughSharedMemory) {
   SharedBlock writer;
-  ASSERT_EQ(writer.Load(ModulePath().c_str()), 1);
+  ASSERT_EQ(writer.Load(SharedDataModulePath().c_str()), 1);
   LaunchData d = Sample();
   writer.CopyIn(&d);
   ASSERT_EQ(writer.Write(token_.c_str()), 1);
 
   SharedBlock reader;
-  ASSERT_EQ(reader.Load(ModulePath().c_str()), 1);
+  ASSERT_EQ(reader.Load(SharedDataModulePath().c_str()), 1);
   ASSERT_EQ(reader.Read(token_.c_str()), 1);
   LaunchData got;
   EXPECT_EQ(reader.CopyOut(&got), 1);
@@ -143,25 +130,25 @@ TEST_F(SharedBlockTest, LaunchRecordGoesThroughSharedMemory) {
 TEST_F(SharedBlockTest, BlocksOfAnotherSizeAreRefused) {
   for (std::uint32_t size : {659u, 661u, 1u}) {
     SCOPED_TRACE(size);
-    std::int32_t h = Store()->Create(token_.c_str(), size, 0);
+    std::int32_t h = SharedDataStore()->Create(token_.c_str(), size, 0);
     ASSERT_GE(h, 0);
-    Store()->Close(h);
+    SharedDataStore()->Close(h);
     SharedBlock block;
-    ASSERT_EQ(block.Load(ModulePath().c_str()), 1);
+    ASSERT_EQ(block.Load(SharedDataModulePath().c_str()), 1);
     EXPECT_EQ(block.Read(token_.c_str()), 0);
     EXPECT_EQ(block.Write(token_.c_str()), 0);
-    Store()->Remove(token_.c_str());
+    SharedDataStore()->Remove(token_.c_str());
   }
 }
 
 TEST_F(SharedBlockTest, MissingOrWorldWritableBlockAndBadTokensAreRefused) {
   SharedBlock block;
-  ASSERT_EQ(block.Load(ModulePath().c_str()), 1);
+  ASSERT_EQ(block.Load(SharedDataModulePath().c_str()), 1);
   EXPECT_EQ(block.Read(token_.c_str()), 0);
 
-  std::int32_t h = Store()->Create(token_.c_str(), LaunchData::kSize, 0);
+  std::int32_t h = SharedDataStore()->Create(token_.c_str(), LaunchData::kSize, 0);
   ASSERT_GE(h, 0);
-  Store()->Close(h);
+  SharedDataStore()->Close(h);
   ASSERT_EQ(block.Read(token_.c_str()), 1);
   std::filesystem::permissions("/dev/shm/" + token_, std::filesystem::perms::others_write,
                                std::filesystem::perm_options::add);
@@ -178,7 +165,7 @@ TEST(SharedBlockLoadTest, NeedsTheModuleAndItsInterface) {
   EXPECT_EQ(block.Load((ProgramDir() + "/../../no-such/Shared.dll").c_str()), 0);
   EXPECT_EQ(block.Load("libm.so.6"), 0) << "a library without ZDSInterface";
   EXPECT_EQ(block.Read("anything"), 0);
-  EXPECT_EQ(block.Load(ModulePath().c_str()), 1);
+  EXPECT_EQ(block.Load(SharedDataModulePath().c_str()), 1);
 }
 
 std::vector<std::string> g_boxes;
@@ -214,7 +201,7 @@ class ReadLaunchDataTest : public SharedBlockTest {
   }
   void MakeBlock() {
     SharedBlock writer;
-    ASSERT_EQ(writer.Load(ModulePath().c_str()), 1);
+    ASSERT_EQ(writer.Load(SharedDataModulePath().c_str()), 1);
     LaunchData d = Sample();
     writer.CopyIn(&d);
     ASSERT_EQ(writer.Write(token_.c_str()), 1);

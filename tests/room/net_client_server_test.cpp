@@ -1,48 +1,28 @@
 // A NetClient over the real network library, connected to the local room server on
 // 127.0.0.1: enciphered packets both ways, the session key switching, the script replayed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "platform/module.h"
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "room/records.h"
+#include "tests/support/program_modules.h"
 #include "tools/room_server/room_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::NetLibraryFactory;
 using Bytes = std::vector<std::uint8_t>;
 constexpr auto kPatience = 5s;
 constexpr std::uint32_t kGameId = 120081117;
-
-ZNLInterfaceProc LoadFactory() {
-  static ZNLInterfaceProc factory = [] {
-    std::string dir;
-    if (const char* env = std::getenv("SH_PROGRAM_DIR")) {
-      dir = env;
-    } else {
-      char self[4096];
-      ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-      std::string exe(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-      dir = exe.substr(0, exe.rfind('/')) + "/../bin";
-    }
-    platform::HMODULE module = platform::LoadLibrary((dir + "/ZozIrur.dll").c_str());
-    if (module == nullptr) return ZNLInterfaceProc{nullptr};
-    reinterpret_cast<ZNLStartupProc>(platform::GetProcAddress(module, "ZNLStartup"))();
-    return reinterpret_cast<ZNLInterfaceProc>(platform::GetProcAddress(module, "ZNLInterface"));
-  }();
-  return factory;
-}
 
 // Plays the client's side of the start of a connection inside the window hooks, the way the
 // frame does on the UI thread, and records what reaches the window.
@@ -120,8 +100,8 @@ class HandshakeClient : public NetClient {
 class NetClientServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(LoadFactory(), nullptr) << "network library not found";
-    g_pfnZNLInterface = LoadFactory();
+    ASSERT_NE(NetLibraryFactory(), nullptr) << "network library not found";
+    g_pfnZNLInterface = NetLibraryFactory();
     client.login.loginValue = 77;
     client.login.userIdHigh = 1;
     client.login.userIdLow = 0x80000002;
@@ -152,7 +132,7 @@ TEST_F(NetClientServerTest, HandshakeSeatsThePlayerAndCarriesGameDataBothWays) {
   RoomServerOptions options;
   std::string error;
   ASSERT_TRUE(ParseRoomScript("0 25 0102\n5 26 -\n5 27 414243\n", &options.script, &error)) << error;
-  RoomServer server(LoadFactory(), options);
+  RoomServer server(NetLibraryFactory(), options);
   Connect(server);
 
   ReceivedPacket login;
@@ -228,7 +208,7 @@ TEST_F(NetClientServerTest, SessionKeysOfEveryLengthKeepBothSidesInStep) {
     RoomServerOptions options;
     options.sessionKey.assign(length, 0);
     for (std::size_t i = 0; i < length; ++i) options.sessionKey[i] = std::uint8_t(i * 31 + 5);
-    RoomServer server(LoadFactory(), options);
+    RoomServer server(NetLibraryFactory(), options);
     ASSERT_TRUE(server.Start());
     ASSERT_EQ(fresh.Connect(nullptr, "127.0.0.1", std::to_string(server.port()).c_str()), 1);
     ReceivedPacket gameId;
@@ -247,7 +227,7 @@ TEST_F(NetClientServerTest, VersionRefusedMeansNoLogin) {
   RoomServerOptions options;
   options.versionResult = 2;
   options.serverVersion = 120081118;
-  RoomServer server(LoadFactory(), options);
+  RoomServer server(NetLibraryFactory(), options);
   Connect(server);
   ASSERT_TRUE(client.WaitPackets(3));
   VersionResult result;
@@ -267,7 +247,7 @@ TEST_F(NetClientServerTest, VersionRefusedMeansNoLogin) {
 TEST_F(NetClientServerTest, RefusedConnectIsPostedAsFailure) {
   std::int32_t port;
   {
-    RoomServer gone(LoadFactory(), {});
+    RoomServer gone(NetLibraryFactory(), {});
     ASSERT_TRUE(gone.Start());
     port = gone.port();
   }
@@ -281,7 +261,7 @@ TEST_F(NetClientServerTest, ScriptedCloseReachesTheWindow) {
   RoomServerOptions options;
   std::string error;
   ASSERT_TRUE(ParseRoomScript("0 25 01\n0 close\n", &options.script, &error)) << error;
-  RoomServer server(LoadFactory(), options);
+  RoomServer server(NetLibraryFactory(), options);
   Connect(server);
   platform::WPARAM closed = 9;
   ASSERT_TRUE(client.WaitPosted(WM_NET_CLOSE, &closed));
@@ -294,7 +274,7 @@ TEST_F(NetClientServerTest, OversizedPacketFromTheServerEndsTheConnection) {
   std::string error;
   std::string huge(2 * (NetClient::kRecvBufferSize - 3), 'a');  // one byte too many for the buffer
   ASSERT_TRUE(ParseRoomScript("0 25 01\n0 packet 107 " + huge + "\n0 26 02\n", &options.script, &error)) << error;
-  RoomServer server(LoadFactory(), options);
+  RoomServer server(NetLibraryFactory(), options);
   testing::internal::CaptureStdout();
   Connect(server);
   platform::WPARAM closed = 9;

@@ -2,43 +2,23 @@
 // window whose thread pumps messages, the way the frame's window gets them, against the
 // local room server on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/module.h"
 #include "platform/window.h"
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "room/records.h"
+#include "tests/support/program_modules.h"
 #include "tools/room_server/room_server.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-ZNLInterfaceProc LoadFactory() {
-  static ZNLInterfaceProc factory = [] {
-    std::string dir;
-    if (const char* env = std::getenv("SH_PROGRAM_DIR")) {
-      dir = env;
-    } else {
-      char self[4096];
-      ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-      std::string exe(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-      dir = exe.substr(0, exe.rfind('/')) + "/../bin";
-    }
-    platform::HMODULE module = platform::LoadLibrary((dir + "/ZozIrur.dll").c_str());
-    if (module == nullptr) return ZNLInterfaceProc{nullptr};
-    reinterpret_cast<ZNLStartupProc>(platform::GetProcAddress(module, "ZNLStartup"))();
-    return reinterpret_cast<ZNLInterfaceProc>(platform::GetProcAddress(module, "ZNLInterface"));
-  }();
-  return factory;
-}
+using test_support::NetLibraryFactory;
 
 // What the window procedure saw; touched on the test thread only.
 struct WindowLog {
@@ -105,8 +85,8 @@ bool Pump(Done done) {
 }
 
 TEST(NetClientWindow, PacketsAndEventsReachTheWindowThroughTheWindowLayer) {
-  ASSERT_NE(LoadFactory(), nullptr) << "network library not found";
-  g_pfnZNLInterface = LoadFactory();
+  ASSERT_NE(NetLibraryFactory(), nullptr) << "network library not found";
+  g_pfnZNLInterface = NetLibraryFactory();
   static const bool registered = [] {
     platform::WNDCLASSEX wc{0, NetWindowProc, nullptr, "NetClientTestWindow"};
     return platform::RegisterClassEx(&wc);
@@ -119,7 +99,7 @@ TEST(NetClientWindow, PacketsAndEventsReachTheWindowThroughTheWindowLayer) {
   RoomServerOptions options;
   std::string error;
   ASSERT_TRUE(ParseRoomScript("0 25 00ff\n", &options.script, &error)) << error;
-  RoomServer server(LoadFactory(), options);
+  RoomServer server(NetLibraryFactory(), options);
   ASSERT_TRUE(server.Start());
   {
     NetClient client;
