@@ -5,51 +5,21 @@
 
 #include <string>
 
-#include "engine/handle_pool.h"
-#include "engine/resource_manager.h"
-#include "engine/runtime.h"
-#include "engine/sound.h"
 #include "tests/engine/resource_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/bmp_file.h"
 #include "tests/ui/gui_test_support.h"
 
 using namespace guitest;
 
 namespace {
 
-void PutLE(std::string& out, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// A grey 24-bit bottom-up BMP.
-std::string Bmp(int width, int height) {
-  int row = (width * 3 + 3) / 4 * 4;
-  std::string out = "BM";
-  PutLE(out, static_cast<std::uint32_t>(54 + row * height), 4);
-  PutLE(out, 0, 4);
-  PutLE(out, 54, 4);
-  PutLE(out, 40, 4);
-  PutLE(out, static_cast<std::uint32_t>(width), 4);
-  PutLE(out, static_cast<std::uint32_t>(height), 4);
-  PutLE(out, 1, 2);
-  PutLE(out, 24, 2);
-  PutLE(out, 0, 4);
-  PutLE(out, static_cast<std::uint32_t>(row * height), 4);
-  for (int i = 0; i < 4; ++i) PutLE(out, 0, 4);
-  out.append(static_cast<std::size_t>(row * height), '\x80');
-  return out;
-}
-
 // A sheet texture and a four-frame animation over it, frame i at x = i, i + 1 pixels wide.
-class GuiImage : public ::testing::Test {
+class GuiImage : public resource_test::ResourceTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(SetWorkPath(work_.path().c_str()), 1);
-    InitHandlePools();  // once per process; later calls refuse, which is fine here
-    resource_test::Sounds() = resource_test::SoundRecord{};
-    SetSoundModuleLoader(resource_test::RecordingSoundLoader);
-    ASSERT_EQ(SoundInit(nullptr, 44100), 1);
-    work_.Write("sheet.bmp", Bmp(12, 8));
+    ResourceTest::SetUp();
+    if (HasFatalFailure()) return;
+    work_.Write("sheet.bmp", test_support::SolidBmp(12, 8, 0x80, 0x80, 0x80));
     work_.Write("ding.wav", "RIFF");
     std::string frames;
     for (int i = 0; i < 4; ++i) {
@@ -60,18 +30,9 @@ class GuiImage : public ::testing::Test {
         "<resources><texture filename=\"sheet.bmp\" resname=\"sheet\"/>"
         "<animation filename=\"four.xml\" resname=\"four\"/>"
         "<effect filename=\"ding.wav\" resname=\"ding\"/></resources>";
-    ASSERT_EQ(LoadResourceXml(xml.data(), static_cast<std::uint32_t>(xml.size()), nullptr, 0), 1);
+    ASSERT_EQ(LoadXml(xml), 1);
     ASSERT_EQ(LoadAllResources(nullptr, 0), 1) << log_.Text();
   }
-  void TearDown() override {
-    ResourceManager::Destroy();
-    SoundShutdown();
-    SetSoundModuleLoader(nullptr);
-    SetWorkPath("");
-  }
-
-  test_support::TempDir work_;
-  file_test::LogCapture log_;
 };
 
 TEST_F(GuiImage, CreatingFromAnAnimationTakesItsSizeAndOnlyOnce) {
