@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/image_formats.h"
+#include "tests/engine/image_fixtures.h"
 
 namespace {
 
@@ -23,69 +24,29 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
 using Clock = std::chrono::steady_clock;
-using Bytes = std::vector<std::uint8_t>;
+using image_fixtures::Bytes;
 
-// A picture with smooth areas, edges and some noise, as skins and photos have: R, G, B, A.
-Bytes Picture() {
-  Bytes rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
+// A picture with smooth areas, edges and some noise, as skins and photos have, as 0xAARRGGBB.
+std::vector<ARGB> Picture() {
+  std::vector<ARGB> argb(static_cast<std::size_t>(kWidth) * kHeight);
   std::mt19937 rng(3);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * kWidth + x) * 4;
       const int noise = static_cast<int>(rng() % 9);
-      p[0] = static_cast<std::uint8_t>((x / 4 + noise) & 0xFF);
-      p[1] = static_cast<std::uint8_t>(((x ^ y) / 8 * 16) & 0xFF);
-      p[2] = static_cast<std::uint8_t>((y / 3 + noise) & 0xFF);
-      p[3] = static_cast<std::uint8_t>(((x / 128 + y / 96) % 3 == 0) ? 255 : (x + y) & 0xFF);
+      const ARGB r = (x / 4 + noise) & 0xFF;
+      const ARGB g = ((x ^ y) / 8 * 16) & 0xFF;
+      const ARGB b = (y / 3 + noise) & 0xFF;
+      const ARGB a = ((x / 128 + y / 96) % 3 == 0) ? 255 : (x + y) & 0xFF;
+      argb[static_cast<std::size_t>(y) * kWidth + x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
-  return rgba;
+  return argb;
 }
 
-void AppendPng(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-Bytes EncodePng(const Bytes& rgba) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) std::abort();
-  png_set_write_fn(png, &out, AppendPng, nullptr);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kHeight; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * kWidth * 4);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-Bytes EncodeJpeg(const Bytes& rgba) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr error;
-  cinfo.err = jpeg_std_error(&error);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = kWidth;
-  cinfo.image_height = kHeight;
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_EXT_RGBX;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 85, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<std::uint8_t*>(rgba.data()) + static_cast<std::size_t>(cinfo.next_scanline) * kWidth * 4;
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+// Pixel (x, y) of the picture, for the fixture writers.
+ARGB PicturePixel(int x, int y) {
+  static const std::vector<ARGB> picture = Picture();
+  return picture[static_cast<std::size_t>(y) * kWidth + x];
 }
 
 struct Reader {
@@ -175,13 +136,13 @@ void Compare(benchmark::State& state, const Bytes& file, Surface* (*reader)(cons
 }
 
 void BM_ReadPngVsLibpng(benchmark::State& state) {
-  static const Bytes file = EncodePng(Picture());
+  static const Bytes file = image_fixtures::MakePng(kWidth, kHeight, {PNG_COLOR_TYPE_RGB_ALPHA}, PicturePixel);
   Compare(state, file, ReadPNG, DirectPng);
 }
 BENCHMARK(BM_ReadPngVsLibpng)->Unit(benchmark::kMillisecond);
 
 void BM_ReadJpegVsLibjpeg(benchmark::State& state) {
-  static const Bytes file = EncodeJpeg(Picture());
+  static const Bytes file = image_fixtures::MakeJpeg(kWidth, kHeight, false, PicturePixel);
   Compare(state, file, ReadJPEG, DirectJpeg);
 }
 BENCHMARK(BM_ReadJpegVsLibjpeg)->Unit(benchmark::kMillisecond);
