@@ -76,11 +76,13 @@ HWND MouseTarget(State& s, Window& top, POINT screen) {
   return (hit != nullptr && IsSelfOrDescendant(s, hit, top.handle)) ? hit : nullptr;
 }
 
-// The window key and text messages go to: the focus when it lies in this window, else it.
-HWND KeyTarget(State& s, Window& top) {
-  HWND focus = top.queue->focus;
-  return (focus != nullptr && IsSelfOrDescendant(s, focus, top.handle)) ? focus : top.handle;
+// Whether the keyboard focus of the window's thread lies in this window.
+bool FocusInside(State& s, const Window& top) {
+  return top.queue->focus != nullptr && IsSelfOrDescendant(s, top.queue->focus, top.handle);
 }
+
+// The window key and text messages go to: the focus when it lies in this window, else it.
+HWND KeyTarget(State& s, Window& top) { return FocusInside(s, top) ? top.queue->focus : top.handle; }
 
 void EndDrag(MouseState& m) {
   if (m.dragging == nullptr) return;
@@ -105,9 +107,18 @@ bool DragTo(State& s, MouseState& m, POINT screen) {
   return true;
 }
 
-POINT EventScreenPoint(State& s, Window& top, int x, int y) {
+// The screen point of a mouse event at (x, y) in top; the cursor is tracked there.
+POINT TrackPointer(State& s, Window& top, MouseState& m, int x, int y) {
   POINT origin = ClientOriginOnScreen(s, top);
-  return POINT{origin.x + x, origin.y + y};
+  POINT screen{origin.x + x, origin.y + y};
+  TrackedCursor() = screen;
+  m.inside = PtInRect(top.rect, screen);
+  return screen;
+}
+
+// A mouse message with the buttons held and the point in the target's client coordinates.
+void PostMouse(State& s, Window& target, UINT message, const MouseState& m, POINT screen) {
+  PostLocked(s, target.handle, message, MouseKeyFlags(m.buttons, SDL_GetModState()), PackPoint(ToClient(s, target, screen)));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
@@ -147,14 +158,14 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED: {
-      bool focusInside = w->queue->focus != nullptr && IsSelfOrDescendant(s, w->queue->focus, hwnd);
+      bool focusInside = FocusInside(s, *w);
       lock.unlock();
       CallProcedure(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
       if (!focusInside) SetFocus(hwnd);
       break;
     }
     case SDL_WINDOWEVENT_FOCUS_LOST: {
-      bool focusInside = w->queue->focus != nullptr && IsSelfOrDescendant(s, w->queue->focus, hwnd);
+      bool focusInside = FocusInside(s, *w);
       EndDrag(m);
       m.clicks.Reset();
       m.buttons = 0;
@@ -183,9 +194,7 @@ void HandleMotion(const SDL_MouseMotionEvent& e) {
   Window* top = FindBySdlId(s, e.windowID);
   if (top == nullptr) return;
   MouseState& m = Mouse();
-  POINT screen = EventScreenPoint(s, *top, e.x, e.y);
-  TrackedCursor() = screen;
-  m.inside = PtInRect(top->rect, screen);
+  POINT screen = TrackPointer(s, *top, m, e.x, e.y);
   m.buttons = e.state;
   if (m.dragging != nullptr) {
     if (HasGlobalMouse()) SDL_GetGlobalMouseState(&screen.x, &screen.y);
@@ -197,8 +206,7 @@ void HandleMotion(const SDL_MouseMotionEvent& e) {
   }
   HWND target = MouseTarget(s, *top, screen);
   if (target == nullptr) return;
-  Window* tw = FindWindow(s, target);
-  PostLocked(s, target, WM_MOUSEMOVE, MouseKeyFlags(m.buttons, SDL_GetModState()), PackPoint(ToClient(s, *tw, screen)));
+  PostMouse(s, *FindWindow(s, target), WM_MOUSEMOVE, m, screen);
 }
 
 // A press in a child window tells its ancestors first, as the desktop does.
@@ -219,9 +227,7 @@ void HandleButton(const SDL_MouseButtonEvent& e) {
   Window* top = FindBySdlId(s, e.windowID);
   if (top == nullptr) return;
   MouseState& m = Mouse();
-  POINT screen = EventScreenPoint(s, *top, e.x, e.y);
-  TrackedCursor() = screen;
-  m.inside = PtInRect(top->rect, screen);
+  POINT screen = TrackPointer(s, *top, m, e.x, e.y);
   bool down = e.type == SDL_MOUSEBUTTONDOWN;
   std::uint32_t mask = SDL_BUTTON(e.button);
   m.buttons = down ? (m.buttons | mask) : (m.buttons & ~mask);
@@ -243,7 +249,7 @@ void HandleButton(const SDL_MouseButtonEvent& e) {
     message = doubleClick ? kButtonDouble[button] : kButtonDown[button];
     NotifyParents(s, target, message, screen);
   }
-  PostLocked(s, target, message, MouseKeyFlags(m.buttons, SDL_GetModState()), PackPoint(ToClient(s, *tw, screen)));
+  PostMouse(s, *tw, message, m, screen);
 }
 
 void HandleWheel(const SDL_MouseWheelEvent& e) {
@@ -261,46 +267,46 @@ void HandleWheel(const SDL_MouseWheelEvent& e) {
              PackPoint(screen));
 }
 
+// Runs post(s, target) under the lock with the key target of our window with that SDL id.
+template <class Post>
+void ToKeyTarget(std::uint32_t sdlId, Post post) {
+  State& s = GetState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  Window* top = FindBySdlId(s, sdlId);
+  if (top != nullptr) post(s, KeyTarget(s, *top));
+}
+
 void HandleKey(const SDL_KeyboardEvent& e) {
   InputMessage out[2];
   std::size_t n = TranslateKey(e.keysym.sym, e.keysym.scancode, e.keysym.mod, e.type == SDL_KEYDOWN, e.repeat != 0, out);
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* top = FindBySdlId(s, e.windowID);
-  if (top == nullptr) return;
-  HWND target = KeyTarget(s, *top);
-  for (std::size_t i = 0; i < n; ++i) PostLocked(s, target, out[i].message, out[i].wParam, out[i].lParam);
+  ToKeyTarget(e.windowID, [&](State& s, HWND target) {
+    for (std::size_t i = 0; i < n; ++i) PostLocked(s, target, out[i].message, out[i].wParam, out[i].lParam);
+  });
 }
 
 void HandleText(const SDL_TextInputEvent& e) {
   std::vector<InputMessage> chars = TranslateCommittedText(e.text);
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* top = FindBySdlId(s, e.windowID);
-  if (top == nullptr) return;
-  HWND target = KeyTarget(s, *top);
-  MouseState& m = Mouse();
-  if (m.composing) PostLocked(s, target, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
-  for (const InputMessage& c : chars) PostLocked(s, target, c.message, c.wParam, c.lParam);
-  if (m.composing) PostLocked(s, target, WM_IME_ENDCOMPOSITION, 0, 0);
-  m.composing = false;
+  ToKeyTarget(e.windowID, [&](State& s, HWND target) {
+    MouseState& m = Mouse();
+    if (m.composing) PostLocked(s, target, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    for (const InputMessage& c : chars) PostLocked(s, target, c.message, c.wParam, c.lParam);
+    if (m.composing) PostLocked(s, target, WM_IME_ENDCOMPOSITION, 0, 0);
+    m.composing = false;
+  });
 }
 
 void HandleEditing(const SDL_TextEditingEvent& e) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* top = FindBySdlId(s, e.windowID);
-  if (top == nullptr) return;
-  HWND target = KeyTarget(s, *top);
-  MouseState& m = Mouse();
-  if (e.text[0] != '\0') {
-    if (!m.composing) PostLocked(s, target, WM_IME_STARTCOMPOSITION, 0, 0);
-    m.composing = true;
-    PostLocked(s, target, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
-  } else if (m.composing) {
-    m.composing = false;
-    PostLocked(s, target, WM_IME_ENDCOMPOSITION, 0, 0);
-  }
+  ToKeyTarget(e.windowID, [&](State& s, HWND target) {
+    MouseState& m = Mouse();
+    if (e.text[0] != '\0') {
+      if (!m.composing) PostLocked(s, target, WM_IME_STARTCOMPOSITION, 0, 0);
+      m.composing = true;
+      PostLocked(s, target, WM_IME_COMPOSITION, 0, GCS_COMPSTR);
+    } else if (m.composing) {
+      m.composing = false;
+      PostLocked(s, target, WM_IME_ENDCOMPOSITION, 0, 0);
+    }
+  });
 }
 
 void HandleEvent(const SDL_Event& e) {
