@@ -394,26 +394,21 @@ bool ShowWindow(HWND hwnd, int command) {
   return wasVisible;
 }
 
-bool IsWindowVisible(HWND hwnd) {
+namespace {
+// One state flag of the window; false when there is no such window.
+bool WindowFlag(HWND hwnd, bool Window::*flag) {
   State& s = GetState();
   std::lock_guard<std::mutex> guard(s.lock);
   Window* w = FindWindow(s, hwnd);
-  return w != nullptr && w->visible;
+  return w != nullptr && w->*flag;
 }
+}  // namespace
 
-bool IsIconic(HWND hwnd) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* w = FindWindow(s, hwnd);
-  return w != nullptr && w->minimized;
-}
+bool IsWindowVisible(HWND hwnd) { return WindowFlag(hwnd, &Window::visible); }
 
-bool IsZoomed(HWND hwnd) {
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* w = FindWindow(s, hwnd);
-  return w != nullptr && w->maximized;
-}
+bool IsIconic(HWND hwnd) { return WindowFlag(hwnd, &Window::minimized); }
+
+bool IsZoomed(HWND hwnd) { return WindowFlag(hwnd, &Window::maximized); }
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   UINT notify = flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -485,29 +480,24 @@ bool GetClientRect(HWND hwnd, RECT* rect) {
 
 bool AdjustWindowRectEx(RECT* rect, DWORD, bool, DWORD) { return rect != nullptr; }
 
-bool ScreenToClient(HWND hwnd, POINT* point) {
+namespace {
+// Moves the point by the window's client origin on the screen, times sign (+1 or -1).
+bool OffsetByClientOrigin(HWND hwnd, POINT* point, int sign) {
   if (point == nullptr) return false;
   State& s = GetState();
   std::lock_guard<std::mutex> guard(s.lock);
   Window* w = FindWindow(s, hwnd);
   if (w == nullptr) return false;
   POINT origin = ClientOriginOnScreen(s, *w);
-  point->x -= origin.x;
-  point->y -= origin.y;
+  point->x += sign * origin.x;
+  point->y += sign * origin.y;
   return true;
 }
+}  // namespace
 
-bool ClientToScreen(HWND hwnd, POINT* point) {
-  if (point == nullptr) return false;
-  State& s = GetState();
-  std::lock_guard<std::mutex> guard(s.lock);
-  Window* w = FindWindow(s, hwnd);
-  if (w == nullptr) return false;
-  POINT origin = ClientOriginOnScreen(s, *w);
-  point->x += origin.x;
-  point->y += origin.y;
-  return true;
-}
+bool ScreenToClient(HWND hwnd, POINT* point) { return OffsetByClientOrigin(hwnd, point, -1); }
+
+bool ClientToScreen(HWND hwnd, POINT* point) { return OffsetByClientOrigin(hwnd, point, +1); }
 
 bool SetWindowText(HWND hwnd, const char* text) {
   State& s = GetState();
