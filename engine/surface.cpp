@@ -62,7 +62,19 @@ bool BlendBlit(Surface* dst, int dstX, int dstY, const Surface* src, int srcX, i
   return true;
 }
 
-BlendArgs TintArgs(BlendOp op, ARGB tint) { return BlendArgs{op, tint >> 24, tint}; }
+// A blend at a constant alpha; alpha 0 draws nothing.
+bool BlendAtAlpha(Surface* dst, int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, BlendOp op,
+                  std::uint8_t alpha) {
+  if (alpha == 0) return false;
+  return BlendBlit(dst, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{op, alpha, 0});
+}
+
+// A blend with a tint whose alpha byte is the blend's alpha; a fully transparent tint draws nothing.
+bool BlendWithTint(Surface* dst, int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, BlendOp op,
+                   ARGB tint) {
+  if ((tint >> 24) == 0) return false;
+  return BlendBlit(dst, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{op, tint >> 24, tint});
+}
 
 ARGB BlendPixel(ARGB d, ARGB c) {
   BlendArgs args;
@@ -204,40 +216,33 @@ bool Surface::Blit(int dstX, int dstY, const Surface* src, int srcX, int srcY, i
 
 bool Surface::BlitAlpha(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h,
                         std::uint8_t alpha) {
-  if (alpha == 0) return false;
   if (alpha == 255) return Blit(dstX, dstY, src, srcX, srcY, w, h);
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{BlendOp::kOverAlpha, alpha, 0});
+  return BlendAtAlpha(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kOverAlpha, alpha);
 }
 
 bool Surface::BlitTint(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, ARGB tint) {
-  if ((tint >> 24) == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, TintArgs(BlendOp::kOverTint, tint));
+  return BlendWithTint(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kOverTint, tint);
 }
 
 bool Surface::BlitAdd(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, std::uint8_t alpha) {
-  if (alpha == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{BlendOp::kAdd, alpha, 0});
+  return BlendAtAlpha(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kAdd, alpha);
 }
 
 bool Surface::BlitAddTint(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, ARGB tint) {
-  if ((tint >> 24) == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, TintArgs(BlendOp::kAddTint, tint));
+  return BlendWithTint(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kAddTint, tint);
 }
 
 bool Surface::BlitSub(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, std::uint8_t alpha) {
-  if (alpha == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{BlendOp::kSub, alpha, 0});
+  return BlendAtAlpha(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kSub, alpha);
 }
 
 bool Surface::BlitSubTint(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, ARGB tint) {
-  if ((tint >> 24) == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, TintArgs(BlendOp::kSubTint, tint));
+  return BlendWithTint(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kSubTint, tint);
 }
 
 bool Surface::BlitGray(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h,
                        std::uint8_t alpha) {
-  if (alpha == 0) return false;
-  return BlendBlit(this, dstX, dstY, src, srcX, srcY, w, h, BlendArgs{BlendOp::kGray, alpha, 0});
+  return BlendAtAlpha(this, dstX, dstY, src, srcX, srcY, w, h, BlendOp::kGray, alpha);
 }
 
 bool Surface::BlitGrayTint(int dstX, int dstY, const Surface* src, int srcX, int srcY, int w, int h, ARGB tint) {
