@@ -38,4 +38,23 @@ enum PoolId { POOL_HTEXTURE, POOL_HSCENE, POOL_HXFONT, POOL_HSHOW, POOL_COUNT };
 // The module-wide group of the four pools.
 HandlePool& GetHandlePool(PoolId pool);
 
+// Gives a new object a handle in the pool; answers it, or 0 with the object deleted when the
+// pool refuses it.
+template <class T>
+std::uint32_t AdoptIntoPool(PoolId pool, T* object) {
+  const std::int64_t handle = GetHandlePool(pool).Alloc(object);
+  if (handle < 0) {
+    delete object;
+    return 0;
+  }
+  return static_cast<std::uint32_t>(handle);
+}
+
+// Frees the handle and deletes the object it held; an unknown handle does nothing.
+template <class T>
+void DeleteFromPool(PoolId pool, std::uint32_t handle) {
+  T* object = static_cast<T*>(GetHandlePool(pool).Get(handle));
+  if (object != nullptr && GetHandlePool(pool).Free(handle)) delete object;
+}
+
 int InitHandlePools();

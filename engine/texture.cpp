@@ -49,18 +49,10 @@ HTEXTURE CreateTexture(const void* nameOrData, std::uint32_t size) {
     surface = ReadImage(nameOrData, size);
   }
   if (surface == nullptr) return 0;
-  std::int64_t handle = GetHandlePool(POOL_HTEXTURE).Alloc(surface);
-  if (handle < 0) {
-    delete surface;
-    return 0;
-  }
-  return static_cast<HTEXTURE>(handle);
+  return AdoptIntoPool(POOL_HTEXTURE, surface);
 }
 
-void DestroyTexture(HTEXTURE texture) {
-  Surface* surface = GetSurface(texture);
-  if (surface != nullptr && GetHandlePool(POOL_HTEXTURE).Free(texture)) delete surface;
-}
+void DestroyTexture(HTEXTURE texture) { DeleteFromPool<Surface>(POOL_HTEXTURE, texture); }
 
 int GetTextureWidth(HTEXTURE texture, int which) {
   const Surface* surface = GetSurface(texture);

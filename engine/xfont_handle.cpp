@@ -30,18 +30,10 @@ HXFONT CreateXFontIndirect(const LOGFONTA* lf, std::uint32_t style, std::uint32_
     delete font;
     return 0;
   }
-  std::int64_t handle = GetHandlePool(POOL_HXFONT).Alloc(font);
-  if (handle < 0) {
-    delete font;
-    return 0;
-  }
-  return static_cast<HXFONT>(handle);
+  return AdoptIntoPool(POOL_HXFONT, font);
 }
 
-void DestroyXFont(HXFONT font) {
-  XFont* object = GetFont(font);
-  if (object != nullptr && GetHandlePool(POOL_HXFONT).Free(font)) delete object;
-}
+void DestroyXFont(HXFONT font) { DeleteFromPool<XFont>(POOL_HXFONT, font); }
 
 const LOGFONTA* GetXFontDesc(HXFONT font) {
   const XFont* object = GetFont(font);
