@@ -83,7 +83,9 @@ pixman_image_t* Wrap(Surface& s) {
                                   reinterpret_cast<std::uint32_t*>(s.GetPixels()), s.GetPitch());
 }
 
-void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
+// A blit of a translucent frame onto an opaque one, against pixman's OVER of the same frames.
+template <class Blit>
+void CompareWithPixmanOver(benchmark::State& state, Blit blit) {
   Surface src(kWidth, kHeight, 0);
   FillTranslucent(src);
   Surface dst(kWidth, kHeight, 0);
@@ -93,26 +95,21 @@ void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
   auto over = [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
   };
-  Compare(state, [&] { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); }, over);
+  Compare(state, [&] { blit(dst, src); }, over);
   pixman_image_unref(from);
   pixman_image_unref(to);
 }
+
+void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
+  CompareWithPixmanOver(state, [](Surface& dst, const Surface& src) { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); });
+}
 BENCHMARK(BM_AlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
 
-// The constant-alpha and tint kernels, for the record, against the same OVER.
+// The constant-alpha kernel, for the record, against the same OVER.
 void BM_ConstantAlphaBlitVsPixmanOver(benchmark::State& state) {
-  Surface src(kWidth, kHeight, 0);
-  FillTranslucent(src);
-  Surface dst(kWidth, kHeight, 0);
-  FillOpaque(dst);
-  pixman_image_t* from = Wrap(src);
-  pixman_image_t* to = Wrap(dst);
-  auto over = [&] {
-    pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
-  };
-  Compare(state, [&] { dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160); }, over);
-  pixman_image_unref(from);
-  pixman_image_unref(to);
+  CompareWithPixmanOver(state, [](Surface& dst, const Surface& src) {
+    dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160);
+  });
 }
 BENCHMARK(BM_ConstantAlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
 
