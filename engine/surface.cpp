@@ -127,15 +127,7 @@ bool ClipRect(int surfaceWidth, int surfaceHeight, int* x, int* y, int* w, int* 
   return true;
 }
 
-Surface::Surface(int width, int height, ARGB fill)
-    : owns_(true),
-      width_(width),
-      height_(height),
-      stride_(CheckedStride(width, height, SurfaceStride(width))),
-      pitch_(stride_ * 4),
-      pixels_(Allocate(stride_, height)) {
-  FillPixels(pixels_, static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height), fill);
-}
+Surface::Surface(int width, int height, ARGB fill) : Surface(width, height, RowsWrittenByCaller{}) { Clear(fill); }
 
 Surface::Surface(int width, int height, RowsWrittenByCaller)
     : owns_(true),
