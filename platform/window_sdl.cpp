@@ -118,7 +118,8 @@ POINT TrackPointer(State& s, Window& top, MouseState& m, int x, int y) {
 
 // A mouse message with the buttons held and the point in the target's client coordinates.
 void PostMouse(State& s, Window& target, UINT message, const MouseState& m, POINT screen) {
-  PostLocked(s, target.handle, message, MouseKeyFlags(m.buttons, SDL_GetModState()), PackPoint(ToClient(s, target, screen)));
+  PostLocked(s, target.handle, message, MouseKeyFlags(m.buttons, SDL_GetModState()),
+             PackPoint(ToClient(s, target, screen)));
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& e) {
