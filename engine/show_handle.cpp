@@ -1,0 +1,33 @@
+#include "engine/show_handle.h"
+
+#include <new>
+
+#include "engine/flash_module.h"
+#include "engine/runtime.h"
+#include "engine/show.h"
+
+HSHOW CreateShow() {
+  if (!IsShowSupported()) {
+    EngineLog(LOG_INFO, "Can't support show!");
+    return 0;
+  }
+  auto* show = new (std::nothrow) Show();
+  if (show == nullptr || !show->Init(GetFlashModule())) {
+    delete show;
+    EngineLog(LOG_INFO, "Can't create or init show!");
+    return 0;
+  }
+  std::int64_t handle = GetHandlePool(POOL_HSHOW).Alloc(show);
+  if (handle < 0) {
+    delete show;
+    return 0;
+  }
+  return static_cast<HSHOW>(handle);
+}
+
+void DestroyShow(HSHOW show) {
+  Show* object = GetShow(show);
+  if (object != nullptr && GetHandlePool(POOL_HSHOW).Free(show)) delete object;
+}
+
+Show* GetShow(HSHOW show) { return static_cast<Show*>(GetHandlePool(POOL_HSHOW).Get(show)); }
