@@ -1,0 +1,179 @@
+// Crash signals: a child test program installs the handler and crashes in one of several ways;
+// the parent looks at how it ended, at the dump file and at what reached standard error.
+#include "platform/crash_handler.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::MatchesRegex;
+using testing::Not;
+
+constexpr char kCaption[] = "异常警告";
+constexpr char kMessage[] = "程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[%d]";
+// The same texts as they reach standard error.
+const std::string kCaptionUtf8 = reinterpret_cast<const char*>(u8"异常警告");
+const std::string kMessageUtf8 = reinterpret_cast<const char*>(u8"程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[");
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
+  errno = 42;  // errno is per thread
+  volatile int* volatile target = nullptr;
+  *target = 1;
+}
+
+volatile bool g_deeper = true;  // the compiler cannot see that the recursion never ends
+
+__attribute__((noinline)) int Recurse(int depth) {
+  volatile char frame[256];
+  frame[depth % sizeof frame] = static_cast<char>(depth);
+  return g_deeper ? Recurse(depth + 1) + frame[0] : 0;
+}
+
+void Crash(const std::string& mode) {
+  errno = 42;
+  if (mode == "null") WriteThroughNull();
+  if (mode == "thread") std::thread(WriteThroughNull).join();
+  if (mode == "overflow") Recurse(0);
+  if (mode == "abort") std::abort();
+  if (mode == "bus") raise(SIGBUS);
+  if (mode == "fpe") raise(SIGFPE);
+  if (mode == "ill") raise(SIGILL);
+  raise(SIGSEGV);
+}
+
+// Runs only as the child of the tests below, which pass the dump file and the way to crash.
+TEST(CrashSignalsChild, DISABLED_InstallAndCrash) {
+  const char* dump = std::getenv("SH_CRASH_DUMP");
+  const char* mode = std::getenv("SH_CRASH_MODE");
+  ASSERT_NE(dump, nullptr);
+  ASSERT_NE(mode, nullptr);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage));
+  std::fprintf(stderr, "second install %d\n", platform::InstallCrashSignals(dump, kCaption, kMessage));
+  Crash(mode);
+}
+
+std::string SelfPath() {
+  std::error_code error;
+  return std::filesystem::read_symlink("/proc/self/exe", error).string();
+}
+
+test_support::ChildResult CrashChild(const std::string& dump, const std::string& mode) {
+  test_support::ChildOptions options;
+  options.env = {"SH_CRASH_DUMP=" + dump, "SH_CRASH_MODE=" + mode};
+  return test_support::RunChild(
+      {SelfPath(), "--gtest_also_run_disabled_tests", "--gtest_filter=CrashSignalsChild.DISABLED_InstallAndCrash"},
+      options);
+}
+
+struct CrashCase {
+  const char* mode;
+  int signal;
+  const char* name;
+};
+
+class CrashSignalsTest : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(CrashSignalsTest, DumpMessageAndDeathBySignal) {
+  const CrashCase& c = GetParam();
+  test_support::TempDir dir;
+  const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), c.mode);
+
+  EXPECT_FALSE(result.exited) << result.output;
+  EXPECT_EQ(result.signal, c.signal) << result.output;
+  EXPECT_THAT(result.output, HasSubstr("second install 0"));
+  EXPECT_THAT(result.output, HasSubstr("] " + kCaptionUtf8 + ": " + kMessageUtf8 + "42]\n"));
+  EXPECT_THAT(result.output, MatchesRegex("(.|\n)*\n\\[[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\] [^\n]*42]\n(.|\n)*"));
+
+  ASSERT_TRUE(dir.Exists("_crash.dmp")) << result.output;
+  const std::string dump = dir.Read("_crash.dmp");
+  EXPECT_THAT(dump, HasSubstr("signal " + std::to_string(c.signal) + " (" + c.name + ")\n"));
+  EXPECT_THAT(dump, HasSubstr("\nerrno 42\n"));
+  EXPECT_THAT(dump, MatchesRegex("(.|\n)*\nregisters\n(.|\n)+\nbacktrace\n(.+\n){2,}"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CrashSignalsTest,
+                         testing::Values(CrashCase{"raise", SIGSEGV, "SIGSEGV"}, CrashCase{"null", SIGSEGV, "SIGSEGV"},
+                                         CrashCase{"thread", SIGSEGV, "SIGSEGV"},
+                                         CrashCase{"overflow", SIGSEGV, "SIGSEGV"},
+                                         CrashCase{"abort", SIGABRT, "SIGABRT"}, CrashCase{"bus", SIGBUS, "SIGBUS"},
+                                         CrashCase{"fpe", SIGFPE, "SIGFPE"}, CrashCase{"ill", SIGILL, "SIGILL"}),
+                         [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.mode); });
+
+TEST(CrashSignals, NullWriteDumpsTheFaultingAddressAndTheRegisters) {
+  test_support::TempDir dir;
+  const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "null");
+  ASSERT_EQ(result.signal, SIGSEGV) << result.output;
+  const std::string dump = dir.Read("_crash.dmp");
+  EXPECT_THAT(dump, HasSubstr("\naddress 0x0000000000000000\n"));
+#if defined(__x86_64__)
+  EXPECT_THAT(dump, MatchesRegex("(.|\n)*\nrip 0x[0-9a-f]{16}\n(.|\n)*"));
+#endif
+}
+
+TEST(CrashSignals, ASecondCrashReplacesTheFirstDump) {
+  test_support::TempDir dir;
+  dir.Write("_crash.dmp", std::string(100000, 'x'));
+  ASSERT_EQ(CrashChild(dir.File("_crash.dmp"), "raise").signal, SIGSEGV);
+  const std::string first = dir.Read("_crash.dmp");
+  EXPECT_THAT(first, Not(HasSubstr("xxxx")));
+  ASSERT_EQ(CrashChild(dir.File("_crash.dmp"), "abort").signal, SIGABRT);
+  const std::string second = dir.Read("_crash.dmp");
+  EXPECT_THAT(second, HasSubstr("(SIGABRT)"));
+  EXPECT_THAT(second, Not(HasSubstr("(SIGSEGV)")));
+}
+
+// Without a written dump nothing is shown, and the signal still ends the process.
+TEST(CrashSignals, NoDumpNoMessage) {
+  test_support::TempDir dir;
+  dir.Write("target", "kept");
+  ASSERT_EQ(symlink(dir.File("target").c_str(), dir.File("link.dmp").c_str()), 0);
+  for (const std::string& dump : {dir.File("missing/_crash.dmp"), dir.File("link.dmp")}) {
+    const test_support::ChildResult result = CrashChild(dump, "raise");
+    EXPECT_EQ(result.signal, SIGSEGV) << dump;
+    EXPECT_THAT(result.output, Not(HasSubstr(kCaptionUtf8))) << dump;
+  }
+  EXPECT_FALSE(dir.Exists("missing"));
+  EXPECT_EQ(dir.Read("target"), "kept");
+}
+
+// Refusals happen before any signal is touched, so they can run in this process.
+TEST(CrashSignals, RefusesTextsItCannotFormat) {
+  const std::string tooLong(5000, 'a');
+  const struct {
+    const char* dump;
+    const char* caption;
+    const char* format;
+  } cases[] = {
+      {nullptr, kCaption, kMessage}, {"/tmp/x.dmp", nullptr, kMessage},    {"/tmp/x.dmp", kCaption, nullptr},
+      {"/tmp/x.dmp", kCaption, "%s"}, {"/tmp/x.dmp", kCaption, "#[%d] %d"}, {"/tmp/x.dmp", kCaption, "100%"},
+      {tooLong.c_str(), kCaption, kMessage}, {"/tmp/x.dmp", tooLong.c_str(), kMessage},
+  };
+  struct sigaction before {};
+  sigaction(SIGSEGV, nullptr, &before);
+  for (const auto& c : cases) {
+    EXPECT_FALSE(platform::InstallCrashSignals(c.dump, c.caption, c.format)) << (c.format ? c.format : "null");
+  }
+  struct sigaction after {};
+  sigaction(SIGSEGV, nullptr, &after);
+  EXPECT_EQ(before.sa_sigaction, after.sa_sigaction);
+}
+
+}  // namespace
