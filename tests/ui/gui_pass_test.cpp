@@ -196,7 +196,9 @@ TEST(GuiDraw, BaseSlotDrawsTheCurrentFrameWithOffsetBlendAndClip) {
     EXPECT_EQ(image.h, c.wantH);
     EXPECT_EQ(image.frame, frame);
     EXPECT_EQ(image.clipped, c.clipFlag != 0);
-    if (c.clipFlag != 0) EXPECT_THAT(image.clip, Rect(10, 10, 50, 60));
+    if (c.clipFlag != 0) {
+      EXPECT_THAT(image.clip, Rect(10, 10, 50, 60));
+    }
     EXPECT_EQ(painter.blendCalls, c.blends);
     EXPECT_EQ(painter.blend, 0u);  // restored
     EXPECT_FALSE(player->changed());
