@@ -98,6 +98,27 @@ bool Drawable(const PartRect& r) {
 
 }  // namespace
 
+bool DrawSkinParts(Painter* painter, int x, int y, int width, int height, const AnimFrameItem* const* parts,
+                   std::uint32_t count) {
+  const LayoutRule* rule = FindLayout(count);
+  if (rule == nullptr || painter == nullptr) return false;
+  Layout s{x, y, std::int64_t{x} + width, std::int64_t{y} + height, width, height, {}, {}};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (parts[i] == nullptr) return false;
+    s.w[i] = parts[i]->w;
+    s.h[i] = parts[i]->h;
+  }
+  Parts placed{};
+  rule->place(s, placed);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const PartRect& r = placed[i];
+    if (!Drawable(r)) continue;
+    painter->DrawImage(nullptr, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                       static_cast<int>(r.h), 0, parts[i]);
+  }
+  return true;
+}
+
 const ClassInfo uiStyleCtrl::kClassInfo = {"uiStyleCtrl", sizeof(uiStyleCtrl), &GUI::kClassInfo};
 
 const ClassInfo* uiStyleCtrl::GetClassInfo() const { return &kClassInfo; }
@@ -107,25 +128,9 @@ bool uiStyleCtrl::OnDraw(int x, int y, int width, int height) {
   platform::RECT clipped;
   if (!ClipDrawRect(&area, &clipped, false)) return true;
   const std::uint32_t count = GetFrameCount();
-  const LayoutRule* rule = FindLayout(count);
-  if (rule == nullptr) return GUI::OnDraw(x, y, width, height);
-
-  Layout s{x, y, std::int64_t{x} + width, std::int64_t{y} + height, width, height, {}, {}};
+  if (FindLayout(count) == nullptr) return GUI::OnDraw(x, y, width, height);
   std::array<const AnimFrameItem*, kMaxParts> frames{};
-  for (std::uint32_t i = 0; i < count; ++i) {
-    frames[i] = GetFrameInfo(i);
-    if (frames[i] == nullptr) return true;
-    s.w[i] = frames[i]->w;
-    s.h[i] = frames[i]->h;
-  }
-  Parts parts{};
-  rule->place(s, parts);
-  Painter* painter = GetPainter();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const PartRect& r = parts[i];
-    if (!Drawable(r)) continue;
-    painter->DrawImage(nullptr, static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
-                       static_cast<int>(r.h), 0, frames[i]);
-  }
+  for (std::uint32_t i = 0; i < count; ++i) frames[i] = GetFrameInfo(i);
+  DrawSkinParts(GetPainter(), x, y, width, height, frames.data(), count);
   return true;
 }

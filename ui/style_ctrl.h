@@ -2,7 +2,17 @@
 // number. 9: a frame around a centre; 8: a frame without centre; 4: four corners; 3: a
 // horizontal bar; 2: two ends. Any other number draws the current frame as a plain control.
 #pragma once
+#include <cstdint>
+
 #include "ui/gui.h"
+
+struct AnimFrameItem;
+
+// Draws count frames as the parts of a skin over the rectangle, in index order, edges and
+// centre tiled; parts without area are left out. False (nothing drawn) for a count without
+// a layout. The column header item shares the three-part bar.
+bool DrawSkinParts(Painter* painter, int x, int y, int width, int height, const AnimFrameItem* const* parts,
+                   std::uint32_t count);
 
 class uiStyleCtrl : public GUI {
  public:
