@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/file_data.h"
+#include "engine/particle_system.h"
 #include "engine/runtime.h"
 #include "engine/xfont_handle.h"
 #include "platform/gbk.h"
@@ -190,9 +191,13 @@ HXFONT ScenePainter::GetDefaultFont() { return defaultFont_; }
 
 HXFONT ScenePainter::GetFont() { return currentFont_ != 0 ? currentFont_ : defaultFont_; }
 
-ParticleSystem* ScenePainter::CreateParticleSystem(const void*, std::uint32_t, const AnimFrameInfo*, std::uint32_t,
-                                                   std::uint32_t) {
-  return nullptr;
+ParticleSystem* ScenePainter::CreateParticleSystem(const void* params, std::uint32_t size, const AnimFrameInfo* sprite,
+                                                   std::uint32_t a, std::uint32_t b) {
+  if (params == nullptr || size == 0 || sprite == nullptr || sprite->texture == 0 || sprite->w < 1 || sprite->h < 1) {
+    return nullptr;
+  }
+  // a and b are the sprite's hot spot.
+  return new ParticleSystem(this, params, size, *sprite, static_cast<std::int32_t>(a), static_cast<std::int32_t>(b));
 }
 
 int ScenePainter::Init(HWND window, int w, int h) {
