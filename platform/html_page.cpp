@@ -1,0 +1,443 @@
+#include "platform/html_page.h"
+
+#include <litehtml/litehtml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gbk.h"
+#include "platform/glyph_font.h"
+#include "platform/html_master_css.h"
+#include "platform/html_source.h"
+
+namespace platform {
+namespace {
+
+constexpr int kDefaultFontSize = 12;
+constexpr int kMaxFontSize = 200;
+constexpr std::size_t kMaxGlyphCacheBytes = 16u << 20;
+// The default face, "宋体", spelled in UTF-8 as the engine expects its strings.
+const char* DefaultFaceUtf8() {
+  static const char kName[] = "\xE5\xAE\x8B\xE4\xBD\x93";
+  return kName;
+}
+
+struct Glyph {
+  bool valid = false;
+  GLYPHMETRICS metrics{};
+  std::vector<std::uint8_t> bits;  // 65 levels, rows padded to 4 bytes
+};
+
+// A face at one size, shared by every font handle that asks for it, with its glyphs.
+struct Face {
+  std::unique_ptr<GlyphFont> font;
+  std::unordered_map<UINT, Glyph> glyphs;
+  std::size_t cachedBytes = 0;
+
+  const Glyph& GlyphOf(UINT code) {
+    auto found = glyphs.find(code);
+    if (found != glyphs.end()) return found->second;
+    if (cachedBytes > kMaxGlyphCacheBytes) {
+      glyphs.clear();
+      cachedBytes = 0;
+    }
+    Glyph g;
+    DWORD size = font->GetGlyphOutline(code, GGO_GRAY8_BITMAP, &g.metrics, 0, nullptr);
+    if (size != GDI_ERROR) {
+      g.bits.resize(size);
+      g.valid = size == 0 || font->GetGlyphOutline(code, GGO_GRAY8_BITMAP, &g.metrics, size, g.bits.data()) == size;
+    }
+    cachedBytes += g.bits.size() + sizeof(Glyph);
+    return glyphs.emplace(code, std::move(g)).first->second;
+  }
+};
+
+struct FontHandle {
+  std::shared_ptr<Face> face;
+  unsigned decoration = 0;
+};
+
+// Where litehtml draws: the pixels and the clip rectangles it has set.
+struct Target {
+  std::uint32_t* pixels;
+  int pitch;
+  int width;
+  int height;
+  std::vector<RECT> clips;
+
+  RECT Clip() const {
+    RECT r{0, 0, width, height};
+    for (const RECT& c : clips) {
+      r = RECT{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
+               std::min(r.bottom, c.bottom)};
+    }
+    return r;
+  }
+  std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch); }
+};
+
+std::uint32_t Blend(std::uint32_t dst, std::uint32_t rgb, unsigned alpha) {
+  if (alpha >= 255) return 0xFF000000u | rgb;
+  std::uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    unsigned s = (rgb >> shift) & 0xFF;
+    unsigned d = (dst >> shift) & 0xFF;
+    out |= ((s * alpha + d * (255 - alpha) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+std::uint32_t RgbOf(const litehtml::web_color& c) {
+  return (static_cast<std::uint32_t>(c.red) << 16) | (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
+}
+
+void FillRect(Target& t, int x, int y, int w, int h, const litehtml::web_color& colour) {
+  if (colour.alpha == 0 || w <= 0 || h <= 0) return;
+  RECT clip = t.Clip();
+  long long left = std::max<long long>(x, clip.left);
+  long long top = std::max<long long>(y, clip.top);
+  long long right = std::min<long long>(static_cast<long long>(x) + w, clip.right);
+  long long bottom = std::min<long long>(static_cast<long long>(y) + h, clip.bottom);
+  std::uint32_t rgb = RgbOf(colour);
+  for (long long row = top; row < bottom; ++row) {
+    std::uint32_t* p = t.Row(static_cast<int>(row));
+    for (long long col = left; col < right; ++col) p[col] = Blend(p[col], rgb, colour.alpha);
+  }
+}
+
+void DrawGlyph(Target& t, const Glyph& g, int penX, int baseline, const litehtml::web_color& colour) {
+  if (!g.valid || g.bits.empty()) return;
+  RECT clip = t.Clip();
+  int rowBytes = static_cast<int>((g.metrics.gmBlackBoxX + 3) & ~3u);
+  int left = penX + g.metrics.gmptGlyphOrigin.x;
+  int top = baseline - g.metrics.gmptGlyphOrigin.y;
+  std::uint32_t rgb = RgbOf(colour);
+  for (int row = 0; row < static_cast<int>(g.metrics.gmBlackBoxY); ++row) {
+    int y = top + row;
+    if (y < clip.top || y >= clip.bottom) continue;
+    if (static_cast<std::size_t>(row + 1) * static_cast<std::size_t>(rowBytes) > g.bits.size()) return;
+    const std::uint8_t* src = g.bits.data() + static_cast<std::size_t>(row) * rowBytes;
+    std::uint32_t* dst = t.Row(y);
+    for (int col = 0; col < static_cast<int>(g.metrics.gmBlackBoxX); ++col) {
+      int x = left + col;
+      if (x < clip.left || x >= clip.right || src[col] == 0) continue;
+      unsigned alpha = std::min<unsigned>(src[col], 64) * 255 / 64 * colour.alpha / 255;
+      dst[x] = Blend(dst[x], rgb, alpha);
+    }
+  }
+}
+
+// The GBK character codes of a UTF-8 text.
+std::vector<UINT> CodesOf(const char* utf8) {
+  std::string text = gbk::FromUtf8(utf8);
+  std::vector<UINT> codes;
+  codes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (gbk::IsLeadByte(c) && i + 1 < text.size()) {
+      codes.push_back((static_cast<UINT>(c) << 8) | static_cast<unsigned char>(text[++i]));
+    } else {
+      codes.push_back(c);
+    }
+  }
+  return codes;
+}
+
+int Advance(Face& face, UINT code) {
+  const Glyph& g = face.GlyphOf(code);
+  return g.valid ? g.metrics.gmCellIncX : face.font->GetTextMetrics().tmAveCharWidth;
+}
+
+// The first family of a CSS font list, without quotes, as a GBK face name that fits.
+std::string FirstFamily(const char* list) {
+  std::string s = list != nullptr ? list : "";
+  s = s.substr(0, s.find(','));
+  auto blank = [](unsigned char c) { return std::isspace(c) != 0 || c == '"' || c == '\''; };
+  while (!s.empty() && blank(static_cast<unsigned char>(s.back()))) s.pop_back();
+  std::size_t start = 0;
+  while (start < s.size() && blank(static_cast<unsigned char>(s[start]))) ++start;
+  std::string face = gbk::FromUtf8(s.substr(start));
+  return face.substr(0, gbk::CutAtBoundary(face, LF_FACESIZE - 1));
+}
+
+litehtml::context& SharedContext() {
+  static litehtml::context* context = [] {
+    auto* c = new litehtml::context();
+    c->load_master_stylesheet(kHtmlMasterCss);
+    return c;
+  }();
+  return *context;
+}
+
+}  // namespace
+
+struct HtmlPage::Impl : litehtml::document_container {
+  std::string source;
+  litehtml::document::ptr document;
+  bool sourceChanged = true;
+  int laidWidth = -1;
+  int viewWidth = 0;
+  int viewHeight = 0;
+  std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<Face>> faces;
+  std::string clickedLink;
+  bool clicked = false;
+  bool overLink = false;
+  Target* target = nullptr;
+
+  void Update() {
+    if (sourceChanged) {
+      document.reset();
+      std::size_t cut = HtmlNestingCut(source, kMaxHtmlNesting);
+      std::string text = source.substr(0, cut);
+      document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
+      sourceChanged = false;
+      laidWidth = -1;
+    }
+    if (document && laidWidth != viewWidth) {
+      document->render(std::max(viewWidth, 1));
+      laidWidth = viewWidth;
+    }
+  }
+
+  std::shared_ptr<Face> FindFace(const std::string& name, int size, int weight, bool italic) {
+    auto key = std::make_tuple(name, size, weight, italic);
+    auto found = faces.find(key);
+    if (found != faces.end()) return found->second;
+    LOGFONTA lf{};
+    lf.lfHeight = -size;
+    lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfCharSet = GB2312_CHARSET;
+    std::memcpy(lf.lfFaceName, name.data(), std::min<std::size_t>(name.size(), LF_FACESIZE - 1));
+    auto face = std::make_shared<Face>();
+    face->font = GlyphFont::Create(lf);
+    if (!face->font) return nullptr;
+    faces.emplace(key, face);
+    return face;
+  }
+
+  // ---- litehtml::document_container ----
+  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override {
+    size = std::clamp(size, 1, kMaxFontSize);
+    weight = std::clamp(weight, 100, 900);
+    bool slanted = italic == litehtml::fontStyleItalic;
+    std::shared_ptr<Face> face = FindFace(FirstFamily(faceName), size, weight, slanted);
+    if (!face) face = FindFace(gbk::FromUtf8(DefaultFaceUtf8()), size, weight, slanted);
+    if (!face) return 0;
+    if (fm != nullptr) {
+      const TEXTMETRICA& tm = face->font->GetTextMetrics();
+      fm->ascent = tm.tmAscent;
+      fm->descent = tm.tmDescent;
+      fm->height = tm.tmHeight;
+      fm->x_height = std::max(1, tm.tmAscent / 2);
+      fm->draw_spaces = slanted || decoration != 0;
+    }
+    return reinterpret_cast<litehtml::uint_ptr>(new FontHandle{std::move(face), decoration});
+  }
+
+  void delete_font(litehtml::uint_ptr hFont) override { delete reinterpret_cast<FontHandle*>(hFont); }
+
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override {
+    auto* f = reinterpret_cast<FontHandle*>(hFont);
+    if (f == nullptr || text == nullptr) return 0;
+    long long width = 0;
+    for (UINT code : CodesOf(text)) width += Advance(*f->face, code);
+    return static_cast<int>(std::min<long long>(width, 1 << 24));
+  }
+
+  void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                 litehtml::web_color color, const litehtml::position& pos) override {
+    auto* t = reinterpret_cast<Target*>(hdc);
+    auto* f = reinterpret_cast<FontHandle*>(hFont);
+    if (t == nullptr || f == nullptr || text == nullptr) return;
+    const TEXTMETRICA& tm = f->face->font->GetTextMetrics();
+    int baseline = pos.y + tm.tmAscent;
+    long long pen = pos.x;
+    for (UINT code : CodesOf(text)) {
+      if (pen > t->width) break;
+      DrawGlyph(*t, f->face->GlyphOf(code), static_cast<int>(pen), baseline, color);
+      pen += Advance(*f->face, code);
+    }
+    int width = static_cast<int>(std::min<long long>(pen - pos.x, 1 << 24));
+    if (f->decoration & litehtml::font_decoration_underline) FillRect(*t, pos.x, baseline + 1, width, 1, color);
+    if (f->decoration & litehtml::font_decoration_linethrough) {
+      FillRect(*t, pos.x, baseline - tm.tmAscent / 3, width, 1, color);
+    }
+  }
+
+  int pt_to_px(int pt) const override { return pt * 96 / 72; }
+  int get_default_font_size() const override { return kDefaultFontSize; }
+  const litehtml::tchar_t* get_default_font_name() const override { return DefaultFaceUtf8(); }
+
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override {
+    auto* t = reinterpret_cast<Target*>(hdc);
+    if (t == nullptr || marker.marker_type == litehtml::list_style_type_none) return;
+    int side = std::max(2, marker.pos.width / 2);
+    FillRect(*t, marker.pos.x, marker.pos.y + (marker.pos.height - side) / 2, side, side, marker.color);
+  }
+
+  // Images are not fetched: they take no room and show nothing.
+  void load_image(const litehtml::tchar_t*, const litehtml::tchar_t*, bool) override {}
+  void get_image_size(const litehtml::tchar_t*, const litehtml::tchar_t*, litehtml::size& sz) override {
+    sz.width = 0;
+    sz.height = 0;
+  }
+
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override {
+    auto* t = reinterpret_cast<Target*>(hdc);
+    if (t == nullptr) return;
+    FillRect(*t, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height, bg.color);
+  }
+
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& b, const litehtml::position& p, bool) override {
+    auto* t = reinterpret_cast<Target*>(hdc);
+    if (t == nullptr) return;
+    auto shown = [](const litehtml::border& side) {
+      return side.width > 0 && side.style != litehtml::border_style_none && side.style != litehtml::border_style_hidden;
+    };
+    if (shown(b.top)) FillRect(*t, p.x, p.y, p.width, b.top.width, b.top.color);
+    if (shown(b.bottom)) FillRect(*t, p.x, p.bottom() - b.bottom.width, p.width, b.bottom.width, b.bottom.color);
+    if (shown(b.left)) FillRect(*t, p.x, p.y, b.left.width, p.height, b.left.color);
+    if (shown(b.right)) FillRect(*t, p.right() - b.right.width, p.y, b.right.width, p.height, b.right.color);
+  }
+
+  void set_caption(const litehtml::tchar_t*) override {}
+  void set_base_url(const litehtml::tchar_t*) override {}
+  void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
+
+  void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override {
+    clickedLink = url != nullptr ? url : "";
+    clicked = true;
+  }
+
+  void set_cursor(const litehtml::tchar_t* cursor) override {
+    overLink = cursor != nullptr && std::strcmp(cursor, "pointer") == 0;
+  }
+
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
+    if (tt == litehtml::text_transform_uppercase) {
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    } else if (tt == litehtml::text_transform_lowercase) {
+      for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+
+  // Outside style sheets are not fetched.
+  void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override {}
+
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX, bool validY) override {
+    if (target == nullptr) return;
+    RECT r{validX ? pos.x : INT32_MIN, validY ? pos.y : INT32_MIN, validX ? pos.right() : INT32_MAX,
+           validY ? pos.bottom() : INT32_MAX};
+    target->clips.push_back(r);
+  }
+
+  void del_clip() override {
+    if (target != nullptr && !target->clips.empty()) target->clips.pop_back();
+  }
+
+  void get_client_rect(litehtml::position& client) const override {
+    client = litehtml::position(0, 0, viewWidth, viewHeight);
+  }
+
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+                                                    const std::shared_ptr<litehtml::document>&) override {
+    return nullptr;
+  }
+
+  void get_media_features(litehtml::media_features& media) const override {
+    media.type = litehtml::media_type_screen;
+    media.width = viewWidth;
+    media.height = viewHeight;
+    media.device_width = viewWidth;
+    media.device_height = viewHeight;
+    media.color = 8;
+    media.color_index = 0;
+    media.monochrome = 0;
+    media.resolution = 96;
+  }
+
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override {
+    language = "zh";
+    culture = "CN";
+  }
+};
+
+HtmlPage::HtmlPage() : impl_(std::make_unique<Impl>()) {}
+
+HtmlPage::~HtmlPage() {
+  // The document's fonts are deleted through the container: it goes first.
+  impl_->document.reset();
+}
+
+void HtmlPage::SetSource(std::string utf8) {
+  impl_->source = std::move(utf8);
+  impl_->sourceChanged = true;
+}
+
+bool HtmlPage::Append(std::string_view utf8, std::size_t maxBytes) {
+  if (utf8.size() > maxBytes || impl_->source.size() > maxBytes - utf8.size()) return false;
+  impl_->source.append(utf8);
+  impl_->sourceChanged = true;
+  return true;
+}
+
+const std::string& HtmlPage::GetSource() const { return impl_->source; }
+
+void HtmlPage::Layout(int width, int height) {
+  impl_->viewWidth = std::max(width, 0);
+  impl_->viewHeight = std::max(height, 0);
+  impl_->Update();
+}
+
+int HtmlPage::GetWidth() {
+  impl_->Update();
+  return impl_->document ? impl_->document->width() : 0;
+}
+
+int HtmlPage::GetHeight() {
+  impl_->Update();
+  return impl_->document ? impl_->document->height() : 0;
+}
+
+void HtmlPage::Draw(std::uint32_t* pixels, int pitch, int width, int height, POINT scroll) {
+  impl_->Update();
+  if (!impl_->document || pixels == nullptr || width <= 0 || height <= 0) return;
+  Target target{pixels, pitch, width, height, {}};
+  impl_->target = &target;
+  litehtml::position clip(0, 0, width, height);
+  impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scroll.x, -scroll.y, &clip);
+  impl_->target = nullptr;
+}
+
+bool HtmlPage::MouseOver(int x, int y, int viewX, int viewY) {
+  impl_->Update();
+  litehtml::position::vector boxes;
+  return impl_->document && impl_->document->on_mouse_over(x, y, viewX, viewY, boxes) && !boxes.empty();
+}
+
+bool HtmlPage::LButtonDown(int x, int y, int viewX, int viewY) {
+  impl_->Update();
+  litehtml::position::vector boxes;
+  return impl_->document && impl_->document->on_lbutton_down(x, y, viewX, viewY, boxes) && !boxes.empty();
+}
+
+bool HtmlPage::LButtonUp(int x, int y, int viewX, int viewY, std::string* link) {
+  impl_->Update();
+  if (!impl_->document) return false;
+  impl_->clicked = false;
+  litehtml::position::vector boxes;
+  bool changed = impl_->document->on_lbutton_up(x, y, viewX, viewY, boxes) && !boxes.empty();
+  if (impl_->clicked && link != nullptr) *link = impl_->clickedLink;
+  return changed;
+}
+
+bool HtmlPage::OverLink() const { return impl_->overLink; }
+
+}  // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/html_source.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "platform/gbk.h"
+
+namespace platform {
+namespace {
+
+// Void elements, and elements that the next sibling closes: none of them deepens the tree.
+constexpr std::array<std::string_view, 29> kFlatElements = {
+    "area", "base", "br",    "col",   "embed", "hr",       "img",   "input",   "link",   "meta",
+    "param", "source", "track", "wbr",  "p",     "li",       "dt",    "dd",      "tr",     "td",
+    "th",   "option", "tbody", "thead", "tfoot", "colgroup", "caption", "optgroup", "frame"};
+// Elements whose text runs to their own closing tag.
+constexpr std::array<std::string_view, 6> kRawTextElements = {"script", "style", "textarea", "title", "xmp",
+                                                              "noscript"};
+
+template <std::size_t N>
+bool IsOneOf(const std::string& name, const std::array<std::string_view, N>& names) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' || c == ':'; }
+
+// The position of the '>' that ends the tag whose name ends at from, quotes respected; npos
+// when the text ends first.
+std::size_t TagEnd(std::string_view html, std::size_t from) {
+  char quote = 0;
+  for (std::size_t i = from; i < html.size(); ++i) {
+    char c = html[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::size_t FindNoCase(std::string_view html, std::string_view needle, std::size_t from) {
+  for (std::size_t i = from; i + needle.size() <= html.size(); ++i) {
+    if (strncasecmp(html.data() + i, needle.data(), needle.size()) == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::string LowerName(std::string_view html, std::size_t start, std::size_t* end) {
+  std::size_t i = start;
+  while (i < html.size() && IsNameChar(html[i])) ++i;
+  std::string name(html.substr(start, i - start));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  *end = i;
+  return name;
+}
+
+bool NamesUtf8(const std::string& contentType) {
+  return FindNoCase(contentType, "utf-8", 0) != std::string::npos ||
+         FindNoCase(contentType, "utf8", 0) != std::string::npos;
+}
+
+bool NamesCharset(const std::string& contentType) {
+  return FindNoCase(contentType, "charset", 0) != std::string::npos;
+}
+
+// The length of the UTF-8 sequence at i, 0 when it is not a valid one.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
+  auto c = static_cast<unsigned char>(text[i]);
+  int trail = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+  if (trail < 0 || (trail == 1 && c < 0xC2) || (trail == 3 && c > 0xF4)) return 0;
+  if (text.size() - i <= static_cast<std::size_t>(trail)) return 0;
+  for (int k = 1; k <= trail; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return static_cast<std::size_t>(trail) + 1;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = Utf8SequenceLength(text, i);
+    if (n == 0) {
+      out.push_back('?');
+      ++i;
+    } else {
+      out.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
+    n = Utf8SequenceLength(text, i);
+    if (n == 0) return false;
+  }
+  return true;
+}
+
+std::string PageToUtf8(const std::string& body, const std::string& contentType) {
+  if (NamesUtf8(contentType)) return ReplaceInvalidUtf8(body);
+  if (!NamesCharset(contentType) && IsValidUtf8(body)) return body;
+  return gbk::ToUtf8(body);
+}
+
+std::size_t HtmlNestingCut(std::string_view html, int maxDepth) {
+  std::vector<std::string> open;
+  std::size_t pos = 0;
+  while ((pos = html.find('<', pos)) != std::string_view::npos) {
+    std::size_t tagStart = pos;
+    if (html.compare(pos, 4, "<!--") == 0) {
+      std::size_t end = html.find("-->", pos + 4);
+      if (end == std::string_view::npos) break;
+      pos = end + 3;
+      continue;
+    }
+    bool closing = pos + 1 < html.size() && html[pos + 1] == '/';
+    std::size_t nameStart = pos + 1 + (closing ? 1 : 0);
+    if (nameStart >= html.size() || std::isalpha(static_cast<unsigned char>(html[nameStart])) == 0) {
+      ++pos;
+      continue;
+    }
+    std::size_t nameEnd = 0;
+    std::string name = LowerName(html, nameStart, &nameEnd);
+    std::size_t end = TagEnd(html, nameEnd);
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
+    if (IsOneOf(name, kFlatElements)) continue;
+    if (closing) {
+      // Only a closing tag that matches the innermost element is taken: whatever a parser does
+      // with the others, the count stays at or above its depth.
+      if (!open.empty() && open.back() == name) open.pop_back();
+      continue;
+    }
+    if (static_cast<int>(open.size()) >= maxDepth) return tagStart;
+    open.push_back(name);
+    if (IsOneOf(name, kRawTextElements)) {
+      std::size_t close = FindNoCase(html, "</" + name, pos);
+      if (close == std::string_view::npos) break;
+      pos = close;
+    }
+  }
+  return html.size();
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The text of a page on its way to the HTML engine: decoded to UTF-8, and cut where its
+// nesting would grow deeper than the engine's recursion can be trusted with.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The most elements one page may nest, as counted by HtmlNestingCut.
+inline constexpr int kMaxHtmlNesting = 100;
+
+bool IsValidUtf8(std::string_view text);
+
+// A fetched body as UTF-8: as it is when the content type says UTF-8, or when it is valid UTF-8
+// and the type names no other charset; otherwise read as GBK (the system's own code page).
+std::string PageToUtf8(const std::string& body, const std::string& contentType);
+
+// The length of the longest start of html in which no element opens deeper than maxDepth.
+// Elements that close themselves or are closed by their next sibling (br, img, p, li, td...)
+// do not count; comments, quoted attribute values and the text of script and style are
+// skipped, so the count is never below the depth of the tree a parser makes from them
+// divided by the few levels it may add (table sections, list items).
+std::size_t HtmlNestingCut(std::string_view html, int maxDepth);
+
+}  // namespace platform

@@ -1,0 +1,351 @@
+#include "platform/html_view.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/html_fetch.h"
+#include "platform/html_source.h"
+#include "platform/window_present.h"
+#include "tests/platform/window_test_support.h"
+#include "tests/support/local_http_server.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 240;
+constexpr int kHeight = 120;
+
+struct Listener : HtmlViewListener {
+  std::vector<std::string> events;
+  bool cancel = false;
+  std::function<void()> onBefore;
+
+  bool OnBeforeNavigate(const char* url) override {
+    events.push_back(std::string("before ") + url);
+    if (onBefore) onBefore();
+    return cancel;
+  }
+  void OnDownloadBegin() override { events.push_back("begin"); }
+  void OnDownloadComplete() override { events.push_back("download complete"); }
+  void OnNavigateComplete(const char* url) override { events.push_back(std::string("navigated ") + url); }
+  void OnDocumentComplete(const char* url) override { events.push_back(std::string("complete ") + url); }
+  bool TranslateUrl(const char* url, std::string* out) override {
+    if (std::string(url).rfind("app:", 0) != 0) return false;
+    *out = "about:blank";
+    return true;
+  }
+  bool Saw(const std::string& event) const {
+    for (const auto& e : events) {
+      if (e == event) return true;
+    }
+    return false;
+  }
+};
+
+// What a view shows, as pixels.
+struct Picture {
+  std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kWidth * kHeight);
+
+  explicit Picture(HtmlView& view) { EXPECT_TRUE(view.Render(pixels.data(), kWidth * 4, kWidth, kHeight)); }
+  // Pixels in the rectangle for which test holds.
+  int Count(const std::function<bool(std::uint32_t)>& test, RECT r = {0, 0, kWidth, kHeight}) const {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) n += test(pixels[y * kWidth + x]) ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+bool Dark(std::uint32_t p) { return ((p >> 16) & 0xFF) < 128 && ((p >> 8) & 0xFF) < 128 && (p & 0xFF) < 128; }
+// Anything drawn on the white page.
+bool Ink(std::uint32_t p) { return (p & 0xFFFFFFu) != 0xFFFFFFu; }
+bool Red(std::uint32_t p) { return ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100; }
+// The page area, left of the scroll bar.
+constexpr RECT kPage = {0, 0, kWidth - 12, kHeight};
+
+class HtmlViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent_ = CreateWindowEx(0, window_test::TestClass(), "html", WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(parent_, nullptr);
+  }
+  void TearDown() override {
+    view_.reset();
+    if (IsWindow(parent_)) DestroyWindow(parent_);
+  }
+  HtmlView& MakeView(const FetchLimits& limits = {}) {
+    view_ = HtmlView::Create(parent_, &listener_, limits);
+    EXPECT_NE(view_, nullptr);
+    return *view_;
+  }
+  // Dispatches messages until done holds or five seconds pass.
+  bool PumpUntil(const std::function<bool()>& done) {
+    std::uint32_t start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+      if (TickDiff(GetTickCount(), start) > 5000) return false;
+      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+      Sleep(2);
+    }
+    return true;
+  }
+
+  HWND parent_ = nullptr;
+  Listener listener_;
+  std::unique_ptr<HtmlView> view_;
+};
+
+TEST_F(HtmlViewTest, RendersTextOfAWrittenDocumentInItsColour) {
+  HtmlView& view = MakeView();
+  EXPECT_EQ(Picture(view).Count(Dark, kPage), 0);
+  ASSERT_TRUE(view.Write("<p>Hello \xC4\xE3\xBA\xC3</p>"));  // GBK for two Chinese characters
+  Picture plain(view);
+  EXPECT_GT(plain.Count(Dark, kPage), 20);
+  EXPECT_EQ(plain.Count(Red), 0);
+  ASSERT_TRUE(view.Write("<FONT COLOR=\"#ff0000\">RED</FONT>"));
+  EXPECT_GT(Picture(view).Count(Red, kPage), 10);
+}
+
+TEST_F(HtmlViewTest, FragmentsAppendToTheOpenDocumentUntilItIsClosed) {
+  HtmlView& view = MakeView();
+  ASSERT_TRUE(view.Write("<html><body>"));
+  EXPECT_TRUE(view.IsOpen());
+  int w = 0;
+  int h1 = 0;
+  view.GetDocSize(&w, &h1);
+  // A tag split over two writes is one element of the page.
+  ASSERT_TRUE(view.Write("<FONT COLOR=\"#ff0000\">"));
+  ASSERT_TRUE(view.Write("red</FONT>"));
+  EXPECT_GT(Picture(view).Count(Red, kPage), 5);
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(view.Write("line<BR>"));
+  int h2 = 0;
+  view.GetDocSize(&w, &h2);
+  EXPECT_EQ(h1, kHeight);  // never less than the view
+  EXPECT_GE(h2, 20 * 12);
+  EXPECT_EQ(w, kWidth - 12);
+
+  view.Close();
+  EXPECT_FALSE(view.IsOpen());
+  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kComplete);
+  // A write after the close starts a new document.
+  ASSERT_TRUE(view.Write("x"));
+  int h3 = 0;
+  view.GetDocSize(&w, &h3);
+  EXPECT_EQ(h3, kHeight);
+  EXPECT_EQ(Picture(view).Count(Red), 0);
+}
+
+TEST_F(HtmlViewTest, LinkClicksAreReportedBeforeAndCanBeCancelled) {
+  HtmlView& view = MakeView();
+  ASSERT_TRUE(view.Write("<body style=\"margin:0\"><a href=\"about:blank\">AAAAAAAA</a><br>"
+                         "<a href=\"next.html\">BBBBBBBB</a><br><a href=\"app:12\">CCCCCCCC</a></body>"));
+  view.Close();
+  listener_.cancel = true;
+  view.LButtonDown(10, 5);
+  view.LButtonUp(10, 5);
+  ASSERT_EQ(listener_.events, std::vector<std::string>{"before about:blank"});
+  EXPECT_GT(Picture(view).Count(Ink, kPage), 20);  // cancelled: the page stays
+
+  listener_.events.clear();
+  listener_.cancel = false;
+  // A relative address on a written page has nothing to be taken against: refused.
+  view.LButtonDown(10, 17);
+  view.LButtonUp(10, 17);
+  ASSERT_EQ(listener_.events, std::vector<std::string>{"before next.html"});
+  EXPECT_GT(Picture(view).Count(Ink, kPage), 20);
+
+  // app: links are translated before they are reported.
+  listener_.events.clear();
+  view.LButtonDown(10, 29);
+  view.LButtonUp(10, 29);
+  EXPECT_EQ(listener_.events,
+            (std::vector<std::string>{"before about:blank", "navigated about:blank", "complete about:blank"}));
+  EXPECT_EQ(Picture(view).Count(Ink, kPage), 0);
+  EXPECT_EQ(view.GetUrl(), "about:blank");
+}
+
+TEST_F(HtmlViewTest, AListenerMayDestroyTheViewWhileANavigationIsReported) {
+  HtmlView& view = MakeView();
+  listener_.onBefore = [this] { view_.reset(); };
+  EXPECT_EQ(view.Navigate("about:blank"), HtmlNavigate::kCancelled);
+  EXPECT_EQ(view_, nullptr);
+}
+
+TEST_F(HtmlViewTest, ScrollsWithinThePage) {
+  HtmlView& view = MakeView();
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "<div style=\"background:#ff0000\">" + std::to_string(i) + "</div>";
+  ASSERT_TRUE(view.Write("<body style=\"margin:0\">" + lines + "</body><div style=\"height:30px\"></div>"));
+  int w = 0;
+  int h = 0;
+  view.GetDocSize(&w, &h);
+  ASSERT_GT(h, kHeight * 3);
+  EXPECT_GT(Picture(view).Count(Red, RECT{0, kHeight - 10, kPage.right, kHeight}), 100);
+  view.ScrollTo(0, 1 << 30);
+  EXPECT_EQ(view.GetScroll().y, h - kHeight);
+  // At the end the empty block shows, not the red lines.
+  EXPECT_EQ(Picture(view).Count(Red, RECT{0, kHeight - 10, kPage.right, kHeight}), 0);
+  view.Wheel(WHEEL_DELTA);
+  EXPECT_EQ(view.GetScroll().y, h - kHeight - 48);
+  view.ScrollTo(-5, -5);
+  EXPECT_EQ(view.GetScroll().y, 0);
+  EXPECT_EQ(view.GetScroll().x, 0);
+}
+
+TEST_F(HtmlViewTest, OtherSchemesAreReportedThenRefused) {
+  HtmlView& view = MakeView();
+  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "x"}) {
+    listener_.events.clear();
+    EXPECT_EQ(view.Navigate(url), HtmlNavigate::kRefused) << url;
+    EXPECT_EQ(listener_.events, std::vector<std::string>{std::string("before ") + url});
+  }
+  EXPECT_EQ(view.GetUrl(), "");
+  listener_.events.clear();
+  EXPECT_EQ(view.Navigate("ABOUT:BLANK"), HtmlNavigate::kStarted);
+  EXPECT_TRUE(listener_.Saw("complete ABOUT:BLANK"));
+  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kComplete);
+  view.SetOffline(true);
+  EXPECT_EQ(view.Navigate("http://127.0.0.1:1/"), HtmlNavigate::kRefused);
+}
+
+TEST_F(HtmlViewTest, HistoryStepsBackAndForward) {
+  HtmlView& view = MakeView();
+  EXPECT_FALSE(view.GoBack());
+  view.Navigate("about:blank");
+  view.Navigate("ABOUT:blank");
+  EXPECT_TRUE(view.GoBack());
+  EXPECT_EQ(view.GetUrl(), "about:blank");
+  EXPECT_FALSE(view.GoBack());
+  EXPECT_TRUE(view.GoForward());
+  EXPECT_EQ(view.GetUrl(), "ABOUT:blank");
+  EXPECT_FALSE(view.GoForward());
+}
+
+TEST_F(HtmlViewTest, IsAChildRectangleDrawnOverWhatTheWindowShows) {
+  HtmlView& view = MakeView();
+  HWND child = view.GetWindow();
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(GetParent(child), parent_);
+  ASSERT_TRUE(view.Move(100, 20, 120, 80));
+  POINT origin{0, 0};
+  ClientToScreen(parent_, &origin);
+  EXPECT_EQ(WindowFromPoint(POINT{origin.x + 150, origin.y + 50}), child);
+  EXPECT_EQ(WindowFromPoint(POINT{origin.x + 50, origin.y + 50}), parent_);
+
+  ASSERT_TRUE(view.Write("<body style=\"margin:0;background:#0000ff\"></body>"));
+  // The window's own picture first (the control tree), then the views over it.
+  std::vector<std::uint32_t> fill(kWidth * kHeight, 0xFF00FF00u);
+  ASSERT_TRUE(PresentToWindow(parent_, PixelBuffer{fill.data(), kWidth * 4, kWidth, kHeight},
+                              RECT{0, 0, kWidth, kHeight}, POINT{0, 0}));
+  PresentHtmlViews(parent_, RECT{0, 0, kWidth, kHeight});
+  std::vector<std::uint32_t> shown;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(ReadWindowPixels(parent_, &shown, &w, &h));
+  ASSERT_EQ(w, kWidth);
+  EXPECT_EQ(shown[50 * kWidth + 50], 0xFF00FF00u);
+  EXPECT_EQ(shown[50 * kWidth + 150], 0xFF0000FFu);
+}
+
+TEST_F(HtmlViewTest, OutlivesItsWindow) {
+  HtmlView& view = MakeView();
+  DestroyWindow(parent_);
+  EXPECT_EQ(view.GetWindow(), nullptr);
+  EXPECT_EQ(view.Navigate("http://127.0.0.1:1/"), HtmlNavigate::kRefused);
+  EXPECT_TRUE(view.Write("text"));
+  EXPECT_FALSE(view.Paint());
+}
+
+TEST_F(HtmlViewTest, FetchesPagesFromALocalServer) {
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  server.Set("/page", {"text/html; charset=gbk", "<p>\xC4\xE3\xBA\xC3 page</p>", 0, ""});
+  HtmlView& view = MakeView();
+  std::string url = server.Url("/page");
+  ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
+  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kLoading);
+  ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); }));
+  EXPECT_EQ(listener_.events, (std::vector<std::string>{"before " + url, "begin", "download complete",
+                                                         "navigated " + url, "complete " + url}));
+  EXPECT_EQ(view.GetFetchStatus(), FetchStatus::kOk);
+  EXPECT_GT(Picture(view).Count(Dark, kPage), 20);
+}
+
+TEST_F(HtmlViewTest, APageOverTheCapOrTooSlowShowsNothing) {
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  server.Set("/big", {"text/html", "<p>" + std::string(64 * 1024, 'x') + "</p>", 0, ""});
+  server.Set("/slow", {"text/html", "<p>late</p>", 3000, ""});
+  HtmlView& view = MakeView(FetchLimits{4096, 300});
+  struct Case {
+    const char* path;
+    FetchStatus status;
+  };
+  for (const Case& c : {Case{"/big", FetchStatus::kTooLarge}, Case{"/slow", FetchStatus::kTimedOut}}) {
+    std::string url = server.Url(c.path);
+    listener_.events.clear();
+    ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); })) << c.path;
+    EXPECT_EQ(view.GetFetchStatus(), c.status) << c.path;
+    EXPECT_EQ(Picture(view).Count(Dark, kPage), 0) << c.path;
+  }
+}
+
+TEST(HtmlFetchTest, RefusesEverySchemeButHttpAndHttps) {
+  for (const char* url : {"ftp://127.0.0.1/", "file:///etc/passwd", "gopher://127.0.0.1/", "dict://127.0.0.1/", ""}) {
+    EXPECT_EQ(FetchUrl(url, FetchLimits{}, nullptr).status, FetchStatus::kRefused) << url;
+  }
+  EXPECT_TRUE(IsFetchableUrl("HTTPS://x"));
+  EXPECT_FALSE(IsFetchableUrl("https:/x"));
+}
+
+TEST(HtmlFetchTest, ARedirectionToAnotherSchemeIsNotFollowed) {
+  // A server answering with a Location of file:// must not make curl read a local file.
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  test_support::HttpAnswer moved;
+  moved.location = "file:///etc/passwd";
+  server.Set("/moved", moved);
+  FetchResult r = FetchUrl(server.Url("/moved"), FetchLimits{}, nullptr);
+  EXPECT_EQ(r.status, FetchStatus::kRefused);
+  EXPECT_TRUE(r.body.empty());
+  // A missing page is a failure, not an empty page.
+  EXPECT_EQ(FetchUrl(server.Url("/missing"), FetchLimits{}, nullptr).status, FetchStatus::kFailed);
+  EXPECT_EQ(server.Requests(), 2);
+}
+
+TEST(HtmlSourceTest, NestingIsCutBeforeTheElementThatGoesTooDeep) {
+  struct Case {
+    std::string html;
+    std::size_t cut;
+  };
+  std::string deep;
+  for (int i = 0; i < 5; ++i) deep += "<div>";
+  const Case cases[] = {
+      {"<div><div></div></div>", 22},
+      {deep, 15},                                       // the fourth <div> passes a depth of 3
+      {"<p><p><p><p><br><img><li><li>", 29},             // elements that do not nest
+      {"<b></i><b></i><b><b>", 17},                       // stray closing tags close nothing
+      {"<!-- <div><div><div><div> --><div>", 34},         // comments
+      {"<div title=\"<div><div><div>\"><div>", 34},      // quoted attribute values
+      {"<script><div><div><div><div></script>", 37},     // script text
+      {"<div><div><div", 14},                            // an unfinished tag at the end
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 3), c.cut) << c.html;
+}
+
+TEST(HtmlSourceTest, PagesBecomeUtf8) {
+  EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html; charset=GBK"), "\xE4\xBD\xA0");
+  EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html"), "\xE4\xBD\xA0");  // not UTF-8: the system's code page
+  EXPECT_EQ(PageToUtf8("\xE4\xBD\xA0", "text/html"), "\xE4\xBD\xA0");
+  EXPECT_EQ(PageToUtf8("a\xFF" "b", "text/html; charset=utf-8"), "a?b");
+}
+
+}  // namespace
