@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -126,10 +127,9 @@ void WriteRegisters(SignalWriter& out, const void* context) {
   }
 #if defined(__x86_64__)
   static constexpr RegisterName kRegisters[] = {
-      {"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX}, {"rbx", REG_RBX},
-      {"rcx", REG_RCX}, {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"r8", REG_R8},
-      {"r9", REG_R9},   {"r10", REG_R10}, {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13},
-      {"r14", REG_R14}, {"r15", REG_R15}, {"eflags", REG_EFL},
+      {"rip", REG_RIP}, {"rsp", REG_RSP}, {"rbp", REG_RBP}, {"rax", REG_RAX}, {"rbx", REG_RBX}, {"rcx", REG_RCX},
+      {"rdx", REG_RDX}, {"rsi", REG_RSI}, {"rdi", REG_RDI}, {"r8", REG_R8},   {"r9", REG_R9},   {"r10", REG_R10},
+      {"r11", REG_R11}, {"r12", REG_R12}, {"r13", REG_R13}, {"r14", REG_R14}, {"r15", REG_R15}, {"eflags", REG_EFL},
   };
   for (const RegisterName& r : kRegisters) {
     out.Text(r.name);
@@ -244,7 +244,8 @@ bool SetMessage(std::string_view format) {
   const std::size_t at = format.find('%');
   g_state.hasNumber = at != std::string_view::npos;
   if (!g_state.hasNumber) {
-    return CopyText(g_state.messageHead, kTextSize, gbk::ToUtf8(format)) && CopyText(g_state.messageTail, kTextSize, "");
+    return CopyText(g_state.messageHead, kTextSize, gbk::ToUtf8(format)) &&
+           CopyText(g_state.messageTail, kTextSize, "");
   }
   if (format.substr(at, 2) != "%d" || format.find('%', at + 2) != std::string_view::npos) return false;
   return CopyText(g_state.messageHead, kTextSize, gbk::ToUtf8(format.substr(0, at))) &&

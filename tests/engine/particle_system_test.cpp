@@ -401,10 +401,9 @@ TEST_F(ParticleSystemTest, RenderDropsParticlesOutsideThePainter) {
     int hotX, hotY;
     bool kept;
   } cases[] = {
-      {100, 50, 0, 0, true},        {-20, 50, 0, 0, false},     {5, 50, 0, 0, true},
-      {100, -20, 0, 0, false},      {300, 50, 0, 0, false},     {100, 150, 0, 0, false},
-      {100, 50, 150, 0, false},     {100, 50, -150, 0, false},  {100, 50, 0, 80, false},
-      {100, 50, INT_MIN, 0, false}, {100, 50, 0, INT_MIN, false},
+      {100, 50, 0, 0, true},   {-20, 50, 0, 0, false},       {5, 50, 0, 0, true},          {100, -20, 0, 0, false},
+      {300, 50, 0, 0, false},  {100, 150, 0, 0, false},      {100, 50, 150, 0, false},     {100, 50, -150, 0, false},
+      {100, 50, 0, 80, false}, {100, 50, INT_MIN, 0, false}, {100, 50, 0, INT_MIN, false},
   };
   for (const auto& c : cases) {
     ParticleParams params = Params();

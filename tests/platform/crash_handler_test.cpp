@@ -29,7 +29,8 @@ constexpr char kCaption[] = "异常警告";
 constexpr char kMessage[] = "程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[%d]";
 // The same texts as they reach standard error.
 const std::string kCaptionUtf8 = reinterpret_cast<const char*>(u8"异常警告");
-const std::string kMessageUtf8 = reinterpret_cast<const char*>(u8"程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[");
+const std::string kMessageUtf8 =
+    reinterpret_cast<const char*>(u8"程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[");
 
 __attribute__((noinline, no_sanitize("address", "undefined"))) void WriteThroughNull() {
   errno = 42;  // errno is per thread
@@ -162,8 +163,9 @@ TEST(CrashSignals, RefusesTextsItCannotFormat) {
     const char* caption;
     const char* format;
   } cases[] = {
-      {nullptr, kCaption, kMessage}, {"/tmp/x.dmp", nullptr, kMessage},    {"/tmp/x.dmp", kCaption, nullptr},
-      {"/tmp/x.dmp", kCaption, "%s"}, {"/tmp/x.dmp", kCaption, "#[%d] %d"}, {"/tmp/x.dmp", kCaption, "100%"},
+      {nullptr, kCaption, kMessage},         {"/tmp/x.dmp", nullptr, kMessage},
+      {"/tmp/x.dmp", kCaption, nullptr},     {"/tmp/x.dmp", kCaption, "%s"},
+      {"/tmp/x.dmp", kCaption, "#[%d] %d"},  {"/tmp/x.dmp", kCaption, "100%"},
       {tooLong.c_str(), kCaption, kMessage}, {"/tmp/x.dmp", tooLong.c_str(), kMessage},
   };
   struct sigaction before {};

@@ -34,7 +34,7 @@ TEST(MakeCrashDumpPath, FolderOfTheProgramAndTheCleanedBaseName) {
       {"/opt/show/ShowHand", "a..b  c", "/opt/show/a--b__c.dmp"},
       {"/ShowHand", "", "/.dmp"},
       // 0x5C inside a double-byte character is no separator.
-      {"/opt/\xB6\x5C" "ShowHand", "_crash", "/opt/_crash.dmp"},
+      {"/opt/\xB6\\ShowHand", "_crash", "/opt/_crash.dmp"},
       {"ShowHand", "_crash", nullptr},
       {"/opt/ShowHand", longName.c_str(), nullptr},
   };
