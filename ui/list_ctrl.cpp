@@ -337,13 +337,14 @@ ListRow* uiListCtrl::RowAt(int absX, int absY) {
 
 ListRow* uiListCtrl::Select(ListRow* row) {
   if (selected_ != nullptr) NotifyList(LISTN_UNSELECT, selected_);
-  // The owner may have deleted the row meanwhile.
-  if (HasRow(row)) {
-    selected_ = row;
-    NotifyList(LISTN_SELECT, row);
-  } else {
-    selected_ = nullptr;
+  bool found;
+  {
+    // The owner may have deleted the row meanwhile.
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    found = HasRow(row);
+    selected_ = found ? row : nullptr;
   }
+  if (found) NotifyList(LISTN_SELECT, row);
   platform::RECT drawn;
   Invalidate(&drawn, nullptr, false);
   return selected_;
