@@ -67,6 +67,10 @@ FetchStatus StatusOf(CURLcode code, const Transfer& t) {
 
 }  // namespace
 
+bool HtmlStartup() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+
+void HtmlCleanup() { curl_global_cleanup(); }
+
 bool IsFetchableUrl(const std::string& url) {
   return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
 }

@@ -30,6 +30,11 @@ struct FetchResult {
   std::string contentType;
 };
 
+// The fetch layer's process-wide start-up and clean-up, counted: each successful start-up
+// needs one clean-up. A fetch starts the layer itself when nobody did.
+bool HtmlStartup();
+void HtmlCleanup();
+
 // True for "http://" and "https://" addresses, compared without regard to case.
 bool IsFetchableUrl(const std::string& url);
 
