@@ -18,7 +18,8 @@ namespace {
 constexpr int kDefaultHeaderHeight = 18;
 
 int ClampToInt(std::int64_t v) {
-  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  return static_cast<int>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // At most 259 bytes, never half a double-byte character.
@@ -297,8 +298,8 @@ void uiListCtrl::DrawRow(const ListRow* row, int top, int x, int width) {
   for (std::size_t i = 0; i < columns_.size() && i < row->cells.size(); ++i) {
     const GUI* header = Header(i);
     if (header == nullptr) continue;
-    const platform::RECT cell = {header->GetAbsX(), top, ClampToInt(std::int64_t{header->GetAbsX()} + header->GetWidth()),
-                                 top + rowHeight_};
+    const platform::RECT cell = {header->GetAbsX(), top,
+                                 ClampToInt(std::int64_t{header->GetAbsX()} + header->GetWidth()), top + rowHeight_};
     if (cell.left > right) break;
     if (cell.right < x) continue;
     if (selected) {

@@ -101,8 +101,7 @@ class uiListCtrl : public GUI {
   // slot 31: a dragged header resizes the column to its left.
   std::uint32_t OnChildDragging(GUI* child, platform::POINT* position) override;
   // slot 35: a header click turns its column's sort state.
-  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam,
-                         platform::LPARAM lParam) override;
+  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   // slot 40: one cell's text inside its rectangle.
   virtual void DrawCell(const platform::RECT* cell, const ListCell* record);

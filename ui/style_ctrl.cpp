@@ -85,15 +85,13 @@ const LayoutRule* FindLayout(std::uint32_t parts) {
   return nullptr;
 }
 
-bool FitsInt(std::int64_t v) {
-  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
-}
+bool FitsInt(std::int64_t v) { return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max(); }
 
 // The painter takes a size of 0 for the frame's own size, so an empty part (a control no
 // larger than its corners) is left out rather than drawn whole.
 bool Drawable(const PartRect& r) {
-  return r.w > 0 && r.h > 0 && FitsInt(r.x) && FitsInt(r.y) && FitsInt(r.w) && FitsInt(r.h) &&
-         FitsInt(r.x + r.w) && FitsInt(r.y + r.h);
+  return r.w > 0 && r.h > 0 && FitsInt(r.x) && FitsInt(r.y) && FitsInt(r.w) && FitsInt(r.h) && FitsInt(r.x + r.w) &&
+         FitsInt(r.y + r.h);
 }
 
 }  // namespace

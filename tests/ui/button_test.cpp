@@ -114,11 +114,10 @@ TEST_F(ButtonTest, HoverPressAndReleaseShowTheirFramesAndClick) {
   EXPECT_EQ(button->GetFrame(), UIBTN_HOVER);
   root.Mouse(WM_MOUSEMOVE, 100, 100);
   EXPECT_EQ(button->GetFrame(), UIBTN_NORMAL);
-  EXPECT_THAT(log, ElementsAre("state(1)", "owner:notify(ok,0x101,0,0x0)", "state(2)",
-                               "owner:notify(ok,0x103,1,0x20002)", "state(1,silent)",
-                               "owner:notify(ok,0x103,0,0x40003)", "click", "owner:notify(ok,0x210,1,0x0)",
-                               "owner:notify(ok,0x103,2,0x40003)", "owner:notify(ok,0x102,0,0x0)",
-                               "state(0,silent)"));
+  EXPECT_THAT(
+      log, ElementsAre("state(1)", "owner:notify(ok,0x101,0,0x0)", "state(2)", "owner:notify(ok,0x103,1,0x20002)",
+                       "state(1,silent)", "owner:notify(ok,0x103,0,0x40003)", "click", "owner:notify(ok,0x210,1,0x0)",
+                       "owner:notify(ok,0x103,2,0x40003)", "owner:notify(ok,0x102,0,0x0)", "state(0,silent)"));
   // Only the hover and the press play their frame's sound.
   EXPECT_THAT(Played(), ElementsAre(SoundOf(UIBTN_HOVER), SoundOf(UIBTN_PRESSED)));
 }

@@ -1,7 +1,5 @@
 // The list's column header item: its centred caption, its states and their three-part bars,
 // and the click it does not send.
-#include "ui/list_head_item.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "tests/support/bmp_file.h"
 #include "tests/ui/gui_test_support.h"
 #include "ui/list_ctrl.h"
+#include "ui/list_head_item.h"
 #include "ui/text_ctrl.h"
 
 using ::testing::ElementsAre;
@@ -144,8 +143,8 @@ TEST_F(HeadItemTest, EachStateDrawsItsThreeFramesAsABar) {
     painter.images.clear();
     root.Render();
     const int f = c.state * 3;
-    EXPECT_THAT(Drawn(header), ElementsAre(Part{f, 5, 7, 3, 20}, Part{f + 1, 8, 7, 50 - 3 - 4, 20},
-                                           Part{f + 2, 5 + 50 - 4, 7, 4, 20}))
+    EXPECT_THAT(Drawn(header),
+                ElementsAre(Part{f, 5, 7, 3, 20}, Part{f + 1, 8, 7, 50 - 3 - 4, 20}, Part{f + 2, 5 + 50 - 4, 7, 4, 20}))
         << int{c.set};
   }
 }
@@ -183,7 +182,8 @@ TEST_F(HeadItemTest, AListOfHeaderItemsSortsOnTheirClicks) {
   struct Watcher : GUI {
     std::vector<int>* sorts;
     std::uint32_t OnNotify(GUI*, std::uint32_t code, WPARAM wParam, LPARAM lParam) override {
-      if (code == GUIN_LIST && wParam == LISTN_SORT) sorts->push_back(reinterpret_cast<const ListSortInfo*>(lParam)->state);
+      if (code == GUIN_LIST && wParam == LISTN_SORT)
+        sorts->push_back(reinterpret_cast<const ListSortInfo*>(lParam)->state);
       return 0;
     }
   } watcher;

@@ -314,12 +314,12 @@ TEST_F(ListCtrlTest, PressesSelectRowsAndAPressBelowTheLastClearsTheSelection) {
 
 TEST_F(ListCtrlTest, RowsBeginBelowTheHeadersAndIncludeOnlyTheirTopEdge) {
   AddRows(2);
-  list->OnLButton(5, 17, MSTATE_DOWN);  // inside the header row
-  list->OnLButton(5, 18, MSTATE_DOWN);  // row 0's top edge
-  list->OnLButton(5, 36, MSTATE_DOWN);  // row 1's top edge, not row 0's bottom
+  list->OnLButton(5, 17, MSTATE_DOWN);    // inside the header row
+  list->OnLButton(5, 18, MSTATE_DOWN);    // row 0's top edge
+  list->OnLButton(5, 36, MSTATE_DOWN);    // row 1's top edge, not row 0's bottom
   list->OnLButton(200, 40, MSTATE_DOWN);  // the list's right edge belongs to no row
-  EXPECT_THAT(owner.heard, ElementsAre("select(r0)", "lclick(r0)", "unselect(r0)", "select(r1)", "lclick(r1)",
-                                       "unselect(r1)"));
+  EXPECT_THAT(owner.heard,
+              ElementsAre("select(r0)", "lclick(r0)", "unselect(r0)", "select(r1)", "lclick(r1)", "unselect(r1)"));
 }
 
 TEST_F(ListCtrlTest, DeletingTheSelectedRowClearsTheSelection) {

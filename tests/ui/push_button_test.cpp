@@ -93,8 +93,8 @@ TEST_F(PushButtonTest, TwoClicksCheckThenUncheck) {
   Click();
   EXPECT_FALSE(push->IsChecked());
   EXPECT_EQ(push->GetFrame(), 0);
-  EXPECT_THAT(Checks(), ElementsAre("frame(1)", "owner:notify(box,0x211,1,0x0)", "frame(0)",
-                                    "owner:notify(box,0x211,0,0x0)"));
+  EXPECT_THAT(Checks(),
+              ElementsAre("frame(1)", "owner:notify(box,0x211,1,0x0)", "frame(0)", "owner:notify(box,0x211,0,0x0)"));
   // The check comes before the click's GUIN_LBUTTON.
   EXPECT_THAT(std::vector<std::string>(log.begin(), log.begin() + 5),
               ElementsAre("owner:notify(box,0x103,1,0x20002)", "owner:notify(box,0x103,0,0x20002)", "frame(1)",

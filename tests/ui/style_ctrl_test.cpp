@@ -40,8 +40,8 @@ class StyleCtrlTest : public resource_test::ResourceTest {
     for (int n : {2, 3, 4, 5, 8, 9}) {
       std::string frames;
       for (int i = 0; i < n; ++i) {
-        frames += "<aniframe texture=\"sheet\" bounds=\"0,0," + std::to_string(2 + i) + "," + std::to_string(10 - i) +
-                  "\"/>";
+        frames +=
+            "<aniframe texture=\"sheet\" bounds=\"0,0," + std::to_string(2 + i) + "," + std::to_string(10 - i) + "\"/>";
       }
       const std::string name = "s" + std::to_string(n);
       work_.Write(name + ".xml", "<animation size=\"12,12\">" + frames + "</animation>");
@@ -55,8 +55,9 @@ class StyleCtrlTest : public resource_test::ResourceTest {
                 "<animation size=\"12,12\"><aniframe texture=\"sheet\" bounds=\"0,0,2147483647,3\"/>"
                 "<aniframe texture=\"sheet\" bounds=\"0,0,4,3\"/>"
                 "<aniframe texture=\"sheet\" bounds=\"0,0,2147483600,3\"/></animation>");
-    xml += "<animation filename=\"even9.xml\" resname=\"even9\"/><animation filename=\"one.xml\" resname=\"one\"/>"
-           "<animation filename=\"huge.xml\" resname=\"huge\"/>";
+    xml +=
+        "<animation filename=\"even9.xml\" resname=\"even9\"/><animation filename=\"one.xml\" resname=\"one\"/>"
+        "<animation filename=\"huge.xml\" resname=\"huge\"/>";
     ASSERT_EQ(LoadXml(xml + "</resources>"), 1);
     ASSERT_EQ(LoadAllResources(nullptr, 0), 1) << log_.Text();
     root.painter = &painter;
@@ -132,8 +133,8 @@ TEST_F(StyleCtrlTest, AControlOfTheCornersSizeDrawsOnlyTheCorners) {
 
 TEST_F(StyleCtrlTest, ASmallerControlLeavesOutThePartsWithoutArea) {
   // 6 x 6 from 4 x 4 corners: the corners overlap and the edges would have negative sizes.
-  EXPECT_THAT(Draw("even9", 6, 6), ElementsAreArray(std::vector<Part>{
-                                       {0, 5, 7, 4, 4}, {2, 7, 7, 4, 4}, {6, 5, 9, 4, 4}, {8, 7, 9, 4, 4}}));
+  EXPECT_THAT(Draw("even9", 6, 6),
+              ElementsAreArray(std::vector<Part>{{0, 5, 7, 4, 4}, {2, 7, 7, 4, 4}, {6, 5, 9, 4, 4}, {8, 7, 9, 4, 4}}));
 }
 
 TEST_F(StyleCtrlTest, PartsBeyondTheCoordinateRangeAreLeftOut) {
