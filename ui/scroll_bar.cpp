@@ -130,12 +130,13 @@ bool uiScrollBar::AddBackground() {
 
 // A part that failed leaves the bar as it was before, so that a later attachment can try again.
 void uiScrollBar::DropParts() {
-  for (GUI** part : {&back_, reinterpret_cast<GUI**>(&last_), reinterpret_cast<GUI**>(&move_),
-                     reinterpret_cast<GUI**>(&next_)}) {
-    if (*part == nullptr) continue;
-    RemoveChild(*part, false);
-    delete *part;
-    *part = nullptr;
+  GUI* parts[] = {back_, last_, move_, next_};
+  back_ = nullptr;
+  last_ = move_ = next_ = nullptr;
+  for (GUI* part : parts) {
+    if (part == nullptr) continue;
+    RemoveChild(part, false);
+    delete part;
   }
 }
 

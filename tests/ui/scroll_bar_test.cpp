@@ -50,6 +50,10 @@ class ScrollBarTest : public resource_test::ResourceTest {
                   std::string("<animation size=\"") + s.size + "\">" + Frames(s.frames) + "</animation>");
       xml += std::string("<animation filename=\"") + s.name + ".xml\" resname=\"" + s.name + "\"/>";
     }
+    // Twelve good frames, and a background frame whose texture does not exist.
+    work_.Write("broken.xml", "<animation size=\"10,10\">" + Frames(12) +
+                                  "<aniframe texture=\"nosuch\" bounds=\"0,0,1,1\"/></animation>");
+    xml += "<animation filename=\"broken.xml\" resname=\"broken\"/>";
     ASSERT_EQ(LoadXml(xml + "</resources>"), 1);
     ASSERT_EQ(LoadAllResources(nullptr, 0), 1) << log_.Text();
     owner.log = &log;
@@ -151,7 +155,7 @@ TEST_F(ScrollBarTest, TwelveFramesBuildThreeButtonsAndAThirteenthTheBackgroundBe
   EXPECT_EQ(root.HitTest(&onTrack), full);
 }
 
-TEST_F(ScrollBarTest, TooFewFramesFailTheAttachmentAndLeaveNoParts) {
+TEST_F(ScrollBarTest, TooFewFramesOrAFailedPartFailTheAttachmentAndLeaveNoParts) {
   auto* bar = new uiScrollBar;
   uiScrollBarSkin skin = {1, "bar11"};
   ASSERT_TRUE(bar->Create("bar", &skin, 100, nullptr));
@@ -159,6 +163,16 @@ TEST_F(ScrollBarTest, TooFewFramesFailTheAttachmentAndLeaveNoParts) {
   EXPECT_EQ(bar->GetChildCount(), 0u);
   EXPECT_EQ(root.GetChildCount(), 0u);
   delete bar;
+
+  // A part that cannot be made takes the ones made before it away again.
+  auto* broken = new uiScrollBar;
+  uiScrollBarSkin brokenSkin = {1, "broken"};
+  ASSERT_TRUE(broken->Create("broken", &brokenSkin, 100, nullptr));
+  EXPECT_FALSE(root.AddChild(broken, 0, 0));
+  EXPECT_EQ(broken->GetChildCount(), 0u);
+  EXPECT_FALSE(root.AddChild(broken, 0, 0));  // and again, from scratch
+  EXPECT_EQ(broken->GetChildCount(), 0u);
+  delete broken;
 }
 
 TEST_F(ScrollBarTest, PositionsAreClampedAndPlaceTheThumbAlongTheTrack) {
@@ -356,6 +370,26 @@ TEST_F(ScrollBarTest, ABarWithoutRoomForATrackHidesItsThumbAndBackground) {
   POINT position = {0, 0};
   bar->OnChildDragging(Part(bar, "SBTN_MOVE"), &position);
   EXPECT_EQ(bar->GetPos(), 0);
+  EXPECT_THAT(Scrolls(), IsEmpty());
+}
+
+TEST_F(ScrollBarTest, ABarWithAnImageOfItsOwnStaysAPlainImageWithoutParts) {
+  auto* bar = new uiScrollBar;
+  uiScrollBarSkin skin = {1, "bar13"};
+  ASSERT_TRUE(bar->Create("bar", &skin, 100, &owner));
+  ASSERT_TRUE(bar->SetAnimation("bar13", 12, 1, false));
+  ASSERT_TRUE(root.AddChild(bar, 0, 0));
+  EXPECT_EQ(bar->GetChildCount(), 0u);
+  // Positions are still kept; input has nothing to act on.
+  bar->SetRange(50, 5, 2);
+  EXPECT_EQ(bar->SetPos(70), 1);
+  EXPECT_EQ(bar->GetPos(), 50);
+  EXPECT_TRUE(bar->SetSize(30, 120));
+  EXPECT_EQ(bar->GetWidth(), 30);
+  log.clear();
+  bar->OnLButton(1, 1, MSTATE_DOWN);
+  POINT position = {0, 0};
+  bar->OnChildDragging(bar, &position);
   EXPECT_THAT(Scrolls(), IsEmpty());
 }
 
