@@ -74,7 +74,8 @@ class Painter {
   virtual HXFONT GetDefaultFont() = 0;
   // Slot 26: the current font, or the default one.
   virtual HXFONT GetFont() = 0;
-  // Slot 27: particle systems are not part of this engine; answers null.
+  // Slot 27: a particle system drawing copies of sprite with its hot spot at (a, b); null when the
+  // parameters or the sprite cannot be drawn. The caller owns it.
   virtual ParticleSystem* CreateParticleSystem(const void* params, std::uint32_t size, const AnimFrameInfo* sprite,
                                                std::uint32_t a, std::uint32_t b) = 0;
   // Slot 28: 0 for a null window, a zero size, a painter initialised already, or a failure

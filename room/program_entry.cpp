@@ -4,6 +4,7 @@
 #include "platform/command_line.h"
 #include "platform/module.h"
 #include "platform/signals.h"
+#include "room/crash_handler.h"
 #include "room/game_app.h"
 #include "room/game_registration.h"
 #include "room/loading_splash.h"
@@ -48,6 +49,7 @@ EngineParams MakeEngineParams() {
 int ProgramMain(int argc, const char* const* argv) {
   // The program folder and the work directory come first: every name below resolves against them.
   platform::InitProgramFile();
+  InstallCrashHandler("_crash", false);
   platform::SetCommandLine(argc, argv);
   InitModuleRecord(nullptr);
   platform::InstallQuitSignals();
