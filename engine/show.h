@@ -61,9 +61,9 @@ class Show {
   // ---- virtual operations, in slot order ----
   // Operations called before Init made the player answer as noted and do nothing.
   // slot 0: loads the movie file url and plays it (unless paused) at w x h; with a window
-  // the show gets a picture of its own of bufferW x bufferH (either 0: w x h). 0 when the
-  // movie cannot be played (missing, unreadable, not a movie); the show is then unchanged
-  // but for the movie it had, which is gone.
+  // the show gets a picture of its own of bufferW x bufferH (either 0: w x h). Unless paused,
+  // 0 when the movie cannot be played (missing, unreadable, not a movie); the show is then
+  // unchanged but for the movie it had, which is gone.
   virtual int Open(const std::string& url, int w, int h, platform::HWND window, int bufferW, int bufferH);
   // slot 1: 0 "Low", 1 "Medium", 2 "High"; other values are ignored.
   virtual void SetQuality(int quality);
