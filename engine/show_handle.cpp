@@ -17,17 +17,9 @@ HSHOW CreateShow() {
     EngineLog(LOG_INFO, "Can't create or init show!");
     return 0;
   }
-  std::int64_t handle = GetHandlePool(POOL_HSHOW).Alloc(show);
-  if (handle < 0) {
-    delete show;
-    return 0;
-  }
-  return static_cast<HSHOW>(handle);
+  return AdoptIntoPool(POOL_HSHOW, show);
 }
 
-void DestroyShow(HSHOW show) {
-  Show* object = GetShow(show);
-  if (object != nullptr && GetHandlePool(POOL_HSHOW).Free(show)) delete object;
-}
+void DestroyShow(HSHOW show) { DeleteFromPool<Show>(POOL_HSHOW, show); }
 
 Show* GetShow(HSHOW show) { return static_cast<Show*>(GetHandlePool(POOL_HSHOW).Get(show)); }
