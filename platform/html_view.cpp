@@ -105,7 +105,7 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listen
     return RegisterClassEx(&wc);
   }();
   if (!registered) return nullptr;
-  std::unique_ptr<HtmlView> view(new HtmlView(parent, listener, limits));
+  std::unique_ptr<HtmlView> view(new HtmlView(listener, limits));
   RECT client{};
   GetClientRect(parent, &client);
   view->width_ = client.right;
@@ -119,8 +119,8 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listen
   return view;
 }
 
-HtmlView::HtmlView(HWND parent, HtmlViewListener* listener, const FetchLimits& limits)
-    : parent_(parent), listener_(listener), limits_(limits), page_(std::make_unique<HtmlPage>()) {}
+HtmlView::HtmlView(HtmlViewListener* listener, const FetchLimits& limits)
+    : listener_(listener), limits_(limits), page_(std::make_unique<HtmlPage>()) {}
 
 HtmlView::~HtmlView() {
   {

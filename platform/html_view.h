@@ -105,7 +105,7 @@ class HtmlView {
   void Wheel(int delta);
 
  private:
-  HtmlView(HWND parent, HtmlViewListener* listener, const FetchLimits& limits);
+  HtmlView(HtmlViewListener* listener, const FetchLimits& limits);
   static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   // historyStep: 0 adds the address to the history, -1 and 1 step back and forward in it.
@@ -118,7 +118,6 @@ class HtmlView {
   void ClampScroll();
   int LayoutWidth() const;
 
-  HWND parent_ = nullptr;
   HWND child_ = nullptr;
   int width_ = 0;
   int height_ = 0;
