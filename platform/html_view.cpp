@@ -254,6 +254,8 @@ bool HtmlView::Write(std::string_view html) {
   return true;
 }
 
+std::string HtmlView::GetSource() const { return gbk::FromUtf8(page_->GetSource()); }
+
 void HtmlView::Close() {
   open_ = false;
   ready_ = HtmlReadyState::kComplete;

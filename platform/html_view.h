@@ -84,6 +84,8 @@ class HtmlView {
   // A new, empty, open document.
   void Open();
   bool IsOpen() const { return open_; }
+  // The source of the document shown, GBK.
+  std::string GetSource() const;
 
   // Scroll position, clamped to the page.
   void ScrollTo(int x, int y);

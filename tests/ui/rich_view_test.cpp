@@ -1,0 +1,260 @@
+// The chat view: its page from the template and the appended fragments, the browser kept over
+// the control, links answered by a message box, the view released when the control leaves.
+#include "ui/rich_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "tests/support/temp_dir.h"
+#include "tests/ui/gui_test_support.h"
+
+using namespace guitest;
+
+namespace {
+
+constexpr char kTemplate[] = "<html><body style=\"margin:0\">TEMPLATE";
+
+LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return platform::DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// A stand-in root whose window is real, so the view has a window to live in.
+class WindowRoot : public TestRoot {
+ public:
+  WindowRoot() : TestRoot(400, 300) {
+    static const bool registered = [] {
+      platform::WNDCLASSEX wc{0, &HostProc, nullptr, "RichViewTestHost"};
+      return platform::RegisterClassEx(&wc);
+    }();
+    EXPECT_TRUE(registered);
+    hwnd = platform::CreateWindowEx(0, "RichViewTestHost", "chat", platform::WS_VISIBLE, 0, 0, 400, 300, nullptr,
+                                    nullptr, nullptr, nullptr);
+  }
+  ~WindowRoot() override {
+    RemoveAllChildren(false);
+    platform::DestroyWindow(hwnd);
+  }
+  HWND GetWindowHandle() override { return hwnd; }
+  HWND hwnd = nullptr;
+};
+
+struct Box {
+  std::string text;
+  std::string caption;
+};
+std::vector<Box>& Boxes() {
+  static std::vector<Box> boxes;
+  return boxes;
+}
+int RecordBox(const char* text, const char* caption, UINT) {
+  Boxes().push_back({text, caption});
+  return 1;
+}
+
+class RichViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("ChatView.html", kTemplate);
+    ASSERT_EQ(SetWorkPath(dir_.path().c_str()), 1);
+    Boxes().clear();
+    platform::SetMessageBoxHook(&RecordBox);
+  }
+  void TearDown() override {
+    platform::SetMessageBoxHook(nullptr);
+    SetWorkPath(nullptr);
+  }
+  // The chat view made and added at (10, 20), 200 x 100.
+  uiRichView& Add(uiRichView& view) {
+    EXPECT_TRUE(CreateControl(&view, "chat", 200, 100));
+    EXPECT_TRUE(root_.AddChild(&view, 10, 20));
+    return view;
+  }
+  static std::string Page(uiRichView& view) { return view.GetView()->GetBrowser()->GetSource(); }
+  // The browser's rectangle in the window's client coordinates.
+  RECT BrowserRect(uiRichView& view) {
+    RECT r{};
+    POINT origin{0, 0};
+    platform::ClientToScreen(root_.hwnd, &origin);
+    EXPECT_TRUE(platform::GetWindowRect(view.GetView()->GetBrowser()->GetWindow(), &r));
+    return RECT{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
+  }
+
+  test_support::TempDir dir_;
+  WindowRoot root_;
+};
+
+TEST_F(RichViewTest, ThePageIsTheTemplateLeftOpenForTheFragments) {
+  uiRichView view;
+  Add(view);
+  ASSERT_NE(view.GetView(), nullptr);
+  EXPECT_EQ(view.GetClassInfo(), &GUI::kClassInfo);
+  EXPECT_EQ(view.GetTemplate(), kTemplate);
+  EXPECT_EQ(view.GetView()->GetHostUIFlags(), 4u);
+  EXPECT_EQ(view.GetView()->GetHWND(), root_.hwnd);
+  EXPECT_EQ(Page(view), kTemplate);
+  EXPECT_TRUE(view.GetView()->GetBrowser()->IsOpen());
+
+  struct Case {
+    std::function<BOOL()> append;
+    std::string fragment;
+  };
+  const Case cases[] = {
+      {[&] { return view.AppendText("hi <b>x</b>", 0xFF966400u); }, "<FONT COLOR=\"#966400\">hi <b>x</b></FONT>"},
+      {[&] { return view.AppendText("a", 0x00000001u); }, "<FONT COLOR=\"#000001\">a</FONT>"},
+      {[&] { return view.AppendBreak(); }, "<BR>"},
+      {[&] { return view.AppendLink("text", "http://x/"); }, "<A HREF=\"http://x/\">text</A>"},
+      {[&] { return view.AppendImage("e.png", "", nullptr); }, "<IMG SRC=\"e.png\" ALT=\"\" BORDER=\"0\" />"},
+      {[&] { return view.AppendImage("e.png", "app:3", "smile"); },
+       "<A HREF=\"app:3\"><IMG SRC=\"e.png\" ALT=\"smile\" BORDER=\"0\" /></A>"},
+  };
+  std::string expected = kTemplate;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.append(), 1) << c.fragment;
+    expected += c.fragment;
+    EXPECT_EQ(Page(view), expected);
+  }
+  ASSERT_EQ(view.AppendFlash("m.swf", "T"), 1);
+  std::string flash = Page(view).substr(expected.size());
+  EXPECT_EQ(flash.rfind("<OBJECT classid=\"clsid:D27CDB6E-AE6D-11cf-96B8-444553540000\" codebase=\"", 0), 0u);
+  EXPECT_NE(flash.find("/pub/shockwave/cabs/flash/swflash.cab#version=7,0,19,0\" width=\"50\" height=\"50\" "
+                       "title=\"T\"><PARAM name=\"movie\" value=\"m.swf\"><PARAM name=\"quality\" value=\"high\">"
+                       "<EMBED src=\"m.swf\" quality=\"high\" pluginspage=\""),
+            std::string::npos);
+  EXPECT_NE(flash.find("/go/getflashplayer\" type=\"application/x-shockwave-flash\" width=\"50\" height=\"50\">"
+                       "</EMBED></OBJECT>"),
+            std::string::npos);
+
+  EXPECT_EQ(view.Clear(), 1);
+  EXPECT_EQ(Page(view), kTemplate);
+  EXPECT_TRUE(view.GetView()->GetBrowser()->IsOpen());
+}
+
+TEST_F(RichViewTest, LongLinesAreCutToTheFragmentBuffer) {
+  uiRichView view;
+  Add(view);
+  std::size_t start = Page(view).size();
+  ASSERT_EQ(view.AppendText(std::string(1100, 'x').c_str(), 0), 1);
+  EXPECT_EQ(Page(view).size() - start, 1023u);
+  // A double-byte character that would be split goes whole.
+  std::string wide;
+  for (int i = 0; i < 550; ++i) wide += "\xC4\xE3";
+  start = Page(view).size();
+  ASSERT_EQ(view.AppendText(wide.c_str(), 0), 1);
+  EXPECT_EQ(Page(view).size() - start, 1022u);
+  EXPECT_EQ(Page(view).back(), '\xE3');
+}
+
+TEST_F(RichViewTest, AMissingTemplateLeavesAnEmptyPageThatStillTakesLines) {
+  std::remove(dir_.File("ChatView.html").c_str());
+  uiRichView view;
+  Add(view);
+  EXPECT_EQ(view.GetTemplate(), "");
+  EXPECT_EQ(view.AppendBreak(), 1);
+  EXPECT_EQ(Page(view), "<BR>");
+}
+
+TEST_F(RichViewTest, LinksShowTheirAddressInsteadOfLeavingThePage) {
+  uiRichView view;
+  Add(view);
+  ASSERT_EQ(view.AppendLink("LINKLINK", "http://example.test/a b"), 1);
+  WebView* web = view.GetView();
+  struct Case {
+    const char* url;
+    const char* caption;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"http://example.test/page", "http", "//example.test/page"},
+      {"nocolon", "nocolon", ""},
+      {"mailto:a@b c", "mailto", "a@b"},
+  };
+  for (const Case& c : cases) {
+    Boxes().clear();
+    EXPECT_EQ(web->Navigate(c.url), S_OK) << c.url;
+    ASSERT_EQ(Boxes().size(), 1u) << c.url;
+    EXPECT_EQ(Boxes()[0].caption, c.caption);
+    EXPECT_EQ(Boxes()[0].text, c.text);
+  }
+  // A click on the chat's link: the box, and the chat stays as it was.
+  Boxes().clear();
+  std::string before = Page(view);
+  web->GetBrowser()->LButtonDown(12, 18);
+  web->GetBrowser()->LButtonUp(12, 18);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].caption, "http");
+  EXPECT_EQ(Boxes()[0].text, "//example.test/a");
+  EXPECT_EQ(Page(view), before);
+  EXPECT_TRUE(web->GetBrowser()->IsOpen());
+}
+
+TEST_F(RichViewTest, TheBrowserStaysOverTheControl) {
+  uiRichView view;
+  Add(view);
+  ASSERT_TRUE(view.SetSize(180, 90));
+  RECT sized = BrowserRect(view);
+  EXPECT_EQ(sized.left, 11);
+  EXPECT_EQ(sized.top, 21);
+  EXPECT_EQ(sized.right - sized.left, 178);
+  EXPECT_EQ(sized.bottom - sized.top, 88);
+  ASSERT_TRUE(view.MoveTo(30, 40));
+  RECT moved = BrowserRect(view);
+  EXPECT_EQ(moved.left, 31);
+  EXPECT_EQ(moved.top, 41);
+  EXPECT_EQ(moved.right - moved.left, 178);
+  EXPECT_EQ(moved.bottom - moved.top, 68);  // 20 pixels shorter after a move
+}
+
+TEST_F(RichViewTest, ScrollsToTheEndAndBack) {
+  uiRichView view;
+  Add(view);
+  for (int i = 0; i < 40; ++i) {
+    view.AppendText("line", 0);
+    view.AppendBreak();
+  }
+  EXPECT_EQ(view.ScrollToEnd(), 1);
+  EXPECT_GT(view.GetView()->GetBrowser()->GetScroll().y, 100);
+  EXPECT_EQ(view.ScrollToTop(), 1);
+  EXPECT_EQ(view.GetView()->GetBrowser()->GetScroll().y, 0);
+}
+
+TEST_F(RichViewTest, LeavingTheParentReleasesTheView) {
+  uiRichView view;
+  Add(view);
+  HWND browser = view.GetView()->GetBrowser()->GetWindow();
+  ASSERT_TRUE(platform::IsWindow(browser));
+  root_.RemoveChild(&view, false);
+  EXPECT_EQ(view.GetView(), nullptr);
+  EXPECT_FALSE(platform::IsWindow(browser));
+  EXPECT_EQ(view.AppendText("x", 0), 0);
+  EXPECT_EQ(view.AppendBreak(), 0);
+  EXPECT_EQ(view.ScrollToEnd(), 0);
+  EXPECT_EQ(view.Clear(), 1);
+}
+
+TEST_F(RichViewTest, DestroyedWhileAttachedItLeavesNoBrowserBehind) {
+  auto* view = new uiRichView();
+  Add(*view);
+  HWND browser = view->GetView()->GetBrowser()->GetWindow();
+  delete view;
+  EXPECT_FALSE(platform::IsWindow(browser));
+}
+
+TEST_F(RichViewTest, WithoutAWindowTheViewIsNotMade) {
+  TestRoot windowless;
+  uiRichView view;
+  ASSERT_TRUE(CreateControl(&view, "chat", 200, 100));
+  windowless.AddChild(&view, 0, 0);
+  EXPECT_EQ(view.GetView(), nullptr);
+  EXPECT_EQ(view.AppendText("x", 0), 0);
+  windowless.RemoveAllChildren(false);
+}
+
+}  // namespace
