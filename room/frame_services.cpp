@@ -1,0 +1,49 @@
+#include "room/frame_services.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/runtime.h"
+#include "platform/gbk.h"
+
+namespace {
+
+FrameServices* g_services = nullptr;
+
+// The length without a lead byte whose trail byte was cut off.
+std::size_t WholeCharacters(const char* text, std::size_t length) {
+  if (length == 0) return 0;
+  const char* last = platform::gbk::PrevChar(text, text + length);
+  bool loneLead = last == text + length - 1 && platform::gbk::IsLeadByte(static_cast<unsigned char>(*last));
+  return loneLead ? length - 1 : length;
+}
+
+}  // namespace
+
+FrameServices* GetFrameServices() { return g_services; }
+
+void RegisterFrameServices(FrameServices* services) { g_services = services; }
+
+char* FormatText(const char* format, ...) {
+  static char shared[kFormatTextSize];
+  // Formatted apart first, so that the previous text may be one of the arguments.
+  char text[kFormatTextSize];
+  int written = -1;
+  if (format != nullptr) {
+    va_list args;
+    va_start(args, format);
+    written = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+  }
+  std::size_t length = 0;
+  if (written >= static_cast<int>(sizeof text)) {
+    length = WholeCharacters(text, sizeof text - 1);
+    EngineLog(LOG_INFO, "Formatted text of %d bytes cut to %zu", written, length);
+  } else if (written > 0) {
+    length = static_cast<std::size_t>(written);
+  }
+  std::memcpy(shared, text, length);
+  shared[length] = '\0';
+  return shared;
+}
