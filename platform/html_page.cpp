@@ -134,7 +134,9 @@ void DrawGlyph(Target& t, const Glyph& g, int penX, int baseline, const litehtml
 
 // The GBK character codes of a UTF-8 text.
 std::vector<UINT> CodesOf(const char* utf8) {
-  std::string text = gbk::FromUtf8(utf8);
+  std::string_view view(utf8);
+  bool ascii = std::all_of(view.begin(), view.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  std::string text = ascii ? std::string(view) : gbk::FromUtf8(view);
   std::vector<UINT> codes;
   codes.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -174,12 +176,48 @@ litehtml::context& SharedContext() {
   return *context;
 }
 
+// A fragment waiting to be added to the document, and the open elements it goes into.
+struct PendingFragment {
+  std::vector<std::string> path;
+  std::string html;
+};
+
+litehtml::element::ptr LastChildNamed(const litehtml::element::ptr& parent, const std::string& name) {
+  for (std::size_t i = parent->get_children_count(); i-- > 0;) {
+    litehtml::element::ptr child = parent->get_child(static_cast<int>(i));
+    if (child && name == child->get_tagName()) return child;
+  }
+  return nullptr;
+}
+
+// Parses html into parent's children. litehtml parses a fragment as a whole page and adds
+// that page's html element: its body's children move up into parent and the frame goes.
+bool AppendChildren(litehtml::document& document, const litehtml::element::ptr& parent, const std::string& html) {
+  std::size_t before = parent->get_children_count();
+  document.append_children_from_utf8(*parent, html.c_str());
+  if (parent->get_children_count() != before + 1) return false;
+  litehtml::element::ptr frame = parent->get_child(static_cast<int>(before));
+  litehtml::element::ptr body = frame ? LastChildNamed(frame, "body") : nullptr;
+  if (!body || std::strcmp(frame->get_tagName(), "html") != 0) return false;
+  std::vector<litehtml::element::ptr> children;
+  for (std::size_t i = 0; i < body->get_children_count(); ++i) children.push_back(body->get_child(static_cast<int>(i)));
+  parent->removeChild(frame);
+  for (const auto& child : children) {
+    body->removeChild(child);
+    parent->appendChild(child);
+  }
+  return true;
+}
+
 }  // namespace
 
 struct HtmlPage::Impl : litehtml::document_container {
   std::string source;
   litehtml::document::ptr document;
   bool sourceChanged = true;
+  // What the source's end leaves open, and the fragments not yet in the document.
+  HtmlFlow flow;
+  std::vector<PendingFragment> pending;
   int laidWidth = -1;
   int viewWidth = 0;
   int viewHeight = 0;
@@ -190,11 +228,19 @@ struct HtmlPage::Impl : litehtml::document_container {
   Target* target = nullptr;
 
   void Update() {
+    if (!sourceChanged && !pending.empty()) {
+      sourceChanged = !AppendPending();
+      pending.clear();
+      laidWidth = -1;
+    }
     if (sourceChanged) {
       document.reset();
       std::size_t cut = HtmlNestingCut(source, kMaxHtmlNesting);
       std::string text = source.substr(0, cut);
       document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
+      flow = HtmlFlow{};
+      FollowHtml(text, false, &flow);
+      flow.certain = flow.certain && cut == source.size();
       sourceChanged = false;
       laidWidth = -1;
     }
@@ -202,6 +248,19 @@ struct HtmlPage::Impl : litehtml::document_container {
       document->render(std::max(viewWidth, 1));
       laidWidth = viewWidth;
     }
+  }
+
+  // Adds the waiting fragments where the parser would have put them; false when the document
+  // is not what their paths expect (it is then parsed again whole).
+  bool AppendPending() {
+    if (!document || !document->root()) return false;
+    litehtml::element::ptr body = LastChildNamed(document->root(), "body");
+    for (const PendingFragment& f : pending) {
+      litehtml::element::ptr parent = body;
+      for (const std::string& name : f.path) parent = parent ? LastChildNamed(parent, name) : nullptr;
+      if (!parent || !AppendChildren(*document, parent, f.html)) return false;
+    }
+    return true;
   }
 
   std::shared_ptr<Face> FindFace(const std::string& name, int size, int weight, bool italic) {
@@ -379,12 +438,23 @@ HtmlPage::~HtmlPage() {
 void HtmlPage::SetSource(std::string utf8) {
   impl_->source = std::move(utf8);
   impl_->sourceChanged = true;
+  impl_->pending.clear();
 }
 
 bool HtmlPage::Append(std::string_view utf8, std::size_t maxBytes) {
-  if (utf8.size() > maxBytes || impl_->source.size() > maxBytes - utf8.size()) return false;
-  impl_->source.append(utf8);
-  impl_->sourceChanged = true;
+  Impl& p = *impl_;
+  if (utf8.size() > maxBytes || p.source.size() > maxBytes - utf8.size()) return false;
+  p.source.append(utf8);
+  // A fragment the flow reading can follow is added to the document as it stands; anything
+  // else has the whole source parsed again.
+  HtmlFlow next = p.flow;
+  if (!p.sourceChanged && p.document && p.flow.certain && FollowHtml(utf8, true, &next)) {
+    p.pending.push_back(PendingFragment{p.flow.open, std::string(utf8)});
+    p.flow = std::move(next);
+  } else {
+    p.sourceChanged = true;
+    p.pending.clear();
+  }
   return true;
 }
 

@@ -21,6 +21,15 @@ constexpr std::array<std::string_view, 29> kFlatElements = {
 constexpr std::array<std::string_view, 6> kRawTextElements = {"script", "style", "textarea", "title", "xmp",
                                                               "noscript"};
 
+// The elements an appended fragment may hold: the parser nests them as written.
+constexpr std::array<std::string_view, 22> kFlowElements = {
+    "font", "a",    "b",   "i",    "u",    "s",     "strike", "em",    "strong", "span",   "small",
+    "big",  "sub",  "sup", "code", "tt",   "nobr",  "label",  "object", "div",   "center", "marquee"};
+constexpr std::array<std::string_view, 6> kVoidFlowElements = {"br", "img", "embed", "param", "hr", "wbr"};
+// The document frame a page (not a fragment) may hold besides.
+constexpr std::array<std::string_view, 3> kFrameVoid = {"meta", "link", "base"};
+constexpr std::array<std::string_view, 3> kFrameRaw = {"title", "style", "script"};
+
 template <std::size_t N>
 bool IsOneOf(const std::string& name, const std::array<std::string_view, N>& names) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -152,6 +161,85 @@ std::size_t HtmlNestingCut(std::string_view html, int maxDepth) {
     }
   }
   return html.size();
+}
+
+namespace {
+
+// One start tag of a flow reading; false when the reading becomes uncertain.
+bool FollowStart(const std::string& name, bool fragment, HtmlFlow* flow) {
+  if (IsOneOf(name, kVoidFlowElements)) return true;
+  if (IsOneOf(name, kFlowElements)) {
+    // A second a or nobr inside the first is closed by the parser, not nested.
+    bool reopens = (name == "a" || name == "nobr") &&
+                   std::find(flow->open.begin(), flow->open.end(), name) != flow->open.end();
+    if (reopens || static_cast<int>(flow->open.size()) >= kMaxHtmlNesting) return false;
+    flow->open.push_back(name);
+    return true;
+  }
+  if (fragment) return false;
+  if (name == "html" || name == "body" || IsOneOf(name, kFrameVoid)) return true;
+  if (name == "head") {
+    flow->open.push_back(name);
+    return true;
+  }
+  return false;
+}
+
+bool FollowEnd(const std::string& name, bool fragment, std::size_t base, HtmlFlow* flow) {
+  if (!flow->open.empty() && flow->open.back() == name && flow->open.size() > base) {
+    flow->open.pop_back();
+    return true;
+  }
+  return !fragment && (name == "html" || name == "body");
+}
+
+}  // namespace
+
+bool FollowHtml(std::string_view html, bool fragment, HtmlFlow* flow) {
+  std::size_t base = fragment ? flow->open.size() : 0;
+  std::size_t pos = 0;
+  while (flow->certain && (pos = html.find('<', pos)) != std::string_view::npos) {
+    if (html.compare(pos, 4, "<!--") == 0) {
+      std::size_t end = html.find("-->", pos + 4);
+      flow->certain = end != std::string_view::npos;
+      pos = end + 3;
+      continue;
+    }
+    bool closing = pos + 1 < html.size() && html[pos + 1] == '/';
+    std::size_t nameStart = pos + 1 + (closing ? 1 : 0);
+    bool declaration = !closing && pos + 1 < html.size() && html[pos + 1] == '!';
+    if (declaration) {
+      std::size_t end = html.find('>', pos);
+      flow->certain = !fragment && end != std::string_view::npos;
+      pos = end;
+      continue;
+    }
+    if (nameStart >= html.size() || std::isalpha(static_cast<unsigned char>(html[nameStart])) == 0) {
+      // "<" that starts no tag is text; an unfinished tag at the end is not.
+      flow->certain = nameStart < html.size();
+      ++pos;
+      continue;
+    }
+    std::size_t nameEnd = 0;
+    std::string name = LowerName(html, nameStart, &nameEnd);
+    std::size_t end = TagEnd(html, nameEnd);
+    if (end == std::string_view::npos) {
+      flow->certain = false;
+      break;
+    }
+    pos = end + 1;
+    if (closing) {
+      flow->certain = FollowEnd(name, fragment, base, flow);
+    } else if (!fragment && IsOneOf(name, kFrameRaw)) {
+      std::size_t close = FindNoCase(html, "</" + name, pos);
+      flow->certain = close != std::string_view::npos;
+      pos = close != std::string_view::npos ? TagEnd(html, close) : close;
+      flow->certain = flow->certain && pos != std::string_view::npos;
+    } else {
+      flow->certain = FollowStart(name, fragment, flow);
+    }
+  }
+  return flow->certain;
 }
 
 }  // namespace platform

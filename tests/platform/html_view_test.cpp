@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/html_fetch.h"
+#include "platform/html_page.h"
 #include "platform/html_source.h"
 #include "platform/window_present.h"
 #include "tests/platform/window_test_support.h"
@@ -346,6 +347,78 @@ TEST(HtmlSourceTest, PagesBecomeUtf8) {
   EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html"), "\xE4\xBD\xA0");  // not UTF-8: the system's code page
   EXPECT_EQ(PageToUtf8("\xE4\xBD\xA0", "text/html"), "\xE4\xBD\xA0");
   EXPECT_EQ(PageToUtf8("a\xFF" "b", "text/html; charset=utf-8"), "a?b");
+}
+
+}  // namespace
+
+namespace {
+
+// What a page shows, drawn into a fresh white picture.
+std::vector<std::uint32_t> Draw(HtmlPage& page) {
+  std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFFFFFFFFu);
+  page.Layout(kWidth, kHeight);
+  page.Draw(pixels.data(), kWidth * 4, kWidth, kHeight, POINT{0, 0});
+  return pixels;
+}
+
+TEST(HtmlPageTest, FragmentsAddedToTheDocumentLookAsTheWholeSourceParsed) {
+  const std::vector<std::string> writes = {
+      "<html><head><style>body{color:#008000;font-size:14px} font b{color:#0000ff}</style></head>"
+      "<body style=\"margin:2px\">Welcome<div>",
+      "<FONT COLOR=\"#966400\">\xC4\xE3: hello <b>bold</b></FONT>",
+      "<BR>",
+      "<A HREF=\"x\">link</A><IMG SRC=\"e.png\" ALT=\"\" BORDER=\"0\" />",
+      "<FONT COLOR=\"#ff0000\">",  // left open: the next lines go inside it
+      "inside <span>span</span>",
+      "</FONT>",  // closes what an earlier write opened: parsed whole again
+      "after<BR>",
+      "<table><tr><td>cell</td></tr></table>",  // beyond the flow reading
+      "more<BR>",
+      "a < b",
+  };
+  HtmlPage grown;
+  std::string source;
+  for (const std::string& w : writes) {
+    ASSERT_TRUE(grown.Append(w, 1 << 20));
+    source += w;
+    HtmlPage whole;
+    whole.SetSource(source);
+    EXPECT_EQ(Draw(grown), Draw(whole)) << w;
+    EXPECT_EQ(grown.GetHeight(), whole.GetHeight()) << w;
+    EXPECT_EQ(grown.GetSource(), source);
+  }
+}
+
+TEST(HtmlSourceTest, TheFlowReadingFollowsChatMarkupOnly) {
+  struct Case {
+    std::string page;
+    std::string fragment;
+    bool certain;
+    std::vector<std::string> open;
+  };
+  const Case cases[] = {
+      {"<html><head><title>t</title></head><body><div>", "<font color=\"#1\">x<br></font>", true, {"div"}},
+      {"<body>", "<FONT>", true, {"font"}},
+      {"<body><font>", "</font>", false, {"font"}},         // closes what it did not open
+      {"<body>", "<p>x", false, {}},                          // paragraphs close themselves
+      {"<body>", "<a href=x><a href=y>", false, {"a"}},      // a second link closes the first
+      {"<body>", "<b>x</i>", false, {"b"}},                   // a closing tag that does not match
+      {"<body>", "<!-- x", false, {}},
+      {"<body>", "a <", false, {}},
+      {"<body>", "a < b <!-- c --> <img src=\"<\">", true, {}},
+      {"<table>", "x", false, {}},
+  };
+  for (const Case& c : cases) {
+    HtmlFlow flow;
+    FollowHtml(c.page, false, &flow);
+    if (c.page != "<table>") {
+      ASSERT_TRUE(flow.certain) << c.page;
+    }
+    EXPECT_EQ(FollowHtml(c.fragment, true, &flow), c.certain) << c.page << c.fragment;
+    if (c.certain) {
+      EXPECT_EQ(flow.open, c.open) << c.page << c.fragment;
+    }
+  }
 }
 
 }  // namespace
