@@ -58,8 +58,8 @@ struct SeatRecord {
   std::uint32_t points = 0;  // low 32 bits of UserInfo::points
   std::uint32_t wealth = 0;  // low 32 bits of UserInfo::wealth
   std::uint32_t valueC = 0;
-  std::uint32_t zero1 = 0;   // always 0
-  std::uint32_t zero2 = 0;   // always 0
+  std::uint32_t zero1 = 0;  // always 0
+  std::uint32_t zero2 = 0;  // always 0
   std::uint32_t wins = 0;
   std::uint32_t losses = 0;
   std::uint32_t draws = 0;

@@ -54,10 +54,10 @@ TEST(FormatText, AnOverlongTextIsCutAtACharacterBoundaryInsideTheBuffer) {
       {std::string(room, 'a'), room},
       {std::string(room + 1, 'a'), room},
       {std::string(3 * kFormatTextSize, 'a'), room},
-      {std::string(room - 2, 'a') + wide, room},           // ends exactly at the last byte
-      {std::string(room - 1, 'a') + wide, room - 1},       // its trail byte would not fit
-      {doubles, room - 1},                                 // double-byte all through
-      {"a" + doubles.substr(0, room - 1), room},           // odd start, ends at the last byte
+      {std::string(room - 2, 'a') + wide, room},      // ends exactly at the last byte
+      {std::string(room - 1, 'a') + wide, room - 1},  // its trail byte would not fit
+      {doubles, room - 1},                            // double-byte all through
+      {"a" + doubles.substr(0, room - 1), room},      // odd start, ends at the last byte
   };
   for (const Case& c : cases) {
     char* text = FormatText("%s", c.input.c_str());
