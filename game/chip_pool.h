@@ -54,5 +54,5 @@ struct ChipRegion {
 };
 
 // Moves every chip of from into to: each keeps its place on the screen and glides from there
-// to a random point of region (x drawn before y). A chip to refuses goes into pool.
+// to a random point of region (x drawn before y). A chip that to refuses goes into pool.
 void SendChips(GUI* from, GUI* to, const ChipRegion& region, ChipPool& pool);

@@ -1,12 +1,12 @@
 // Splitting an amount into the sixteen chip denominations.
+#include "game/chip_breakdown.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <limits>
-
-#include "game/chip_breakdown.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::uint64_t Sum(const Counts& counts) {
 }
 
 TEST(ChipBreakdown, DenominationsAreOneAndFiveInEveryPowerOfTen) {
-  EXPECT_THAT(CHIP_DENOMS, ::testing::ElementsAre(1u, 5u, 10u, 50u, 100u, 500u, 1000u, 5000u, 10000u, 50000u,
-                                                  100000u, 500000u, 1000000u, 5000000u, 10000000u, 50000000u));
+  EXPECT_THAT(CHIP_DENOMS, ::testing::ElementsAre(1u, 5u, 10u, 50u, 100u, 500u, 1000u, 5000u, 10000u, 50000u, 100000u,
+                                                  500000u, 1000000u, 5000000u, 10000000u, 50000000u));
 }
 
 TEST(ChipBreakdown, SplitsGreedilyFromTheLargestChip) {
