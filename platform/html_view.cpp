@@ -110,10 +110,10 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listen
   GetClientRect(parent, &client);
   view->width_ = client.right;
   view->height_ = client.bottom;
-  HWND child = CreateWindowEx(0, kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, parent,
-                              nullptr, nullptr, view.get());
-  if (child == nullptr) return nullptr;
-  view->child_ = child;
+  if (CreateWindowEx(0, kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, parent, nullptr,
+                     nullptr, view.get()) == nullptr) {
+    return nullptr;
+  }
   std::lock_guard<std::mutex> guard(ViewsLock());
   Views().push_back(view.get());
   return view;
@@ -358,16 +358,17 @@ void HtmlView::Wheel(int delta) {
 
 LRESULT HtmlView::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(cs->lpCreateParams));
+    auto* view = static_cast<HtmlView*>(reinterpret_cast<const CREATESTRUCT*>(lParam)->lpCreateParams);
+    view->child_ = hwnd;
+    SetWindowLongPtr(hwnd, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(view));
     return 1;
   }
   auto* view = reinterpret_cast<HtmlView*>(GetWindowLongPtr(hwnd, GWLP_USERDATA));
   if (view == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
-  return view->Handle(message, wParam, lParam);
+  return view->Handle(hwnd, message, wParam, lParam);
 }
 
-LRESULT HtmlView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HtmlView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       Paint();
@@ -383,7 +384,7 @@ LRESULT HtmlView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_RBUTTONUP: {
       POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ClientToScreen(child_, &p);
+      ClientToScreen(hwnd, &p);
       listener_->OnContextMenu(p);
       return 0;
     }
@@ -393,13 +394,12 @@ LRESULT HtmlView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kFetchDoneMessage:
       FinishFetch();
       return 0;
-    case WM_DESTROY: {
-      HWND child = std::exchange(child_, nullptr);
-      SetWindowLongPtr(child, GWLP_USERDATA, 0);
-      return DefWindowProc(child, message, wParam, lParam);
-    }
+    case WM_DESTROY:
+      child_ = nullptr;
+      SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
+      return DefWindowProc(hwnd, message, wParam, lParam);
     default:
-      return DefWindowProc(child_, message, wParam, lParam);
+      return DefWindowProc(hwnd, message, wParam, lParam);
   }
 }
 

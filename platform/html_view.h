@@ -109,7 +109,7 @@ class HtmlView {
  private:
   HtmlView(HtmlViewListener* listener, const FetchLimits& limits);
   static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // historyStep: 0 adds the address to the history, -1 and 1 step back and forward in it.
   HtmlNavigate BeginNavigation(std::string url, int historyStep);
   void ShowBlank(const std::string& url);

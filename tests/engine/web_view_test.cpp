@@ -208,6 +208,22 @@ TEST_F(WebViewTest, LinkClicksReachTheSinkWhichMayCancelThem) {
   EXPECT_EQ(view_->GetBrowser()->GetUrl(), "about:blank");
 }
 
+TEST_F(WebViewTest, ARightClickPostsTheContextMenuMessageToTheHost) {
+  ASSERT_EQ(view_->Create(host_, &sink_), 1);
+  HWND browser = view_->GetBrowser()->GetWindow();
+  ASSERT_TRUE(view_->Move(20, 10, 100, 50));
+  PostMessage(browser, WM_RBUTTONUP, 0, MAKELPARAM(5, 6));
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, browser, 0, 0, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_TRUE(PeekMessage(&msg, host_, WM_CONTEXTMENU, WM_CONTEXTMENU, PM_REMOVE));
+  POINT origin{0, 0};
+  ClientToScreen(host_, &origin);
+  EXPECT_EQ(msg.wParam, reinterpret_cast<WPARAM>(host_));
+  EXPECT_EQ(GET_X_LPARAM(msg.lParam), origin.x + 25);
+  EXPECT_EQ(GET_Y_LPARAM(msg.lParam), origin.y + 16);
+}
+
 TEST_F(WebViewTest, ShowsAPageFetchedFromALocalServer) {
   test_support::LocalHttpServer server;
   ASSERT_TRUE(server.ok());

@@ -172,6 +172,22 @@ TEST_F(HtmlViewTest, LinkClicksAreReportedBeforeAndCanBeCancelled) {
   EXPECT_EQ(view.GetUrl(), "about:blank");
 }
 
+TEST_F(HtmlViewTest, ItsWindowTakesTheMouse) {
+  HtmlView& view = MakeView();
+  std::string lines;
+  for (int i = 0; i < 30; ++i) lines += "line<BR>";
+  ASSERT_TRUE(view.Write("<body style=\"margin:0\"><a href=\"about:blank\">AAAAAAAA</a><BR>" + lines));
+  listener_.cancel = true;
+  HWND child = view.GetWindow();
+  PostMessage(child, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+  PostMessage(child, WM_LBUTTONUP, 0, MAKELPARAM(10, 5));
+  PostMessage(child, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(-WHEEL_DELTA)), MAKELPARAM(10, 5));
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_EQ(listener_.events, std::vector<std::string>{"before about:blank"});
+  EXPECT_EQ(view.GetScroll().y, 48);
+}
+
 TEST_F(HtmlViewTest, AListenerMayDestroyTheViewWhileANavigationIsReported) {
   HtmlView& view = MakeView();
   listener_.onBefore = [this] { view_.reset(); };
@@ -297,6 +313,26 @@ TEST_F(HtmlViewTest, APageOverTheCapOrTooSlowShowsNothing) {
     EXPECT_EQ(view.GetFetchStatus(), c.status) << c.path;
     EXPECT_EQ(Picture(view).Count(Dark, kPage), 0) << c.path;
   }
+}
+
+TEST_F(HtmlViewTest, AFetchUnderWayIsDroppedByStopANewPageOrTheViewGoing) {
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  server.Set("/slow", {"text/html", "<p>late</p>", 3000, ""});
+  HtmlView& view = MakeView();
+  std::string slow = server.Url("/slow");
+  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
+  view.Stop();
+  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kComplete);
+  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
+  ASSERT_EQ(view.Navigate("about:blank"), HtmlNavigate::kStarted);
+  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
+  view_.reset();
+  // Nothing of the dropped fetches arrives later.
+  listener_.events.clear();
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+  EXPECT_TRUE(listener_.events.empty());
 }
 
 TEST(HtmlFetchTest, RefusesEverySchemeButHttpAndHttps) {
