@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kSuitNames[4] = {"方块", "梅花", "红桃", "黑桃"};
 
-constexpr const char* kRankNames[16] = {"NN", "A", "2", "3", "4",  "5", "6", "7",
+constexpr const char* kRankNames[16] = {"NN", "A", "2",  "3", "4", "5", "6", "7",
                                         "8",  "9", "10", "J", "Q", "K", "S", "B"};
 
 constexpr std::size_t kCardNameSize = 32;

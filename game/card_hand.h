@@ -41,8 +41,7 @@ class CardHand : public GUI {
   // slot 6: turns the hole card back once a peek has run for more than kPeekMs.
   bool OnUpdate(float seconds) override;
   // slot 35: the mouse notifications of the hand's sprites.
-  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam,
-                         platform::LPARAM lParam) override;
+  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   void SetMode(std::uint32_t mode) { mode_ = mode; }
   std::uint32_t GetMode() const { return mode_; }

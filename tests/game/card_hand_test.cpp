@@ -1,12 +1,13 @@
 // Card sprites and their pool, and hands: the row layout, raising cards, the hole card and
 // its peek, and what the hand does with cards it cannot draw.
+#include "game/card_hand.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "game/card_hand.h"
 #include "game/card_sprite.h"
 #include "platform/clock.h"
 #include "tests/engine/resource_test_support.h"

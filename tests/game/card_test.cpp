@@ -1,12 +1,12 @@
 // The card byte forms: wire cards converted to table cards, deal card slots, "cardface"
 // frames and card names.
+#include "game/card.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-
-#include "game/card.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ TEST(WireCard, ConvertsToSuitAndRankAndEverythingElseToABack) {
   struct Case {
     int wire;
     CardByte want;
-  } cases[] = {{1, 0x01},  {13, 0x0D}, {14, 0x21}, {26, 0x2D}, {27, 0x41}, {39, 0x4D}, {40, 0x61},
+  } cases[] = {{1, 0x01},  {13, 0x0D}, {14, 0x21}, {26, 0x2D}, {27, 0x41}, {39, 0x4D},  {40, 0x61},
                {52, 0x6D}, {53, 0x0E}, {54, 0x0F}, {0, 0x00},  {55, 0x00}, {128, 0x00}, {255, 0x00}};
   for (const Case& c : cases) {
     std::uint8_t card = static_cast<std::uint8_t>(c.wire);
@@ -37,8 +37,8 @@ TEST(CardFrame, BacksJokersAndRanksWithoutAPicture) {
   struct Case {
     CardByte card;
     std::int32_t want;
-  } cases[] = {{0x00, 0},  {0x6D, 52}, {0x0E, 53}, {0x0F, 54}, {0x8D, 13}, {0x01, 1},  {0x21, 14},
-               {0x80, 0},  {0x60, 0},  {0x6E, 53}, {0xEF, 54}, {0x10, -1}, {0x1F, -1}, {0xFF, -1}};
+  } cases[] = {{0x00, 0}, {0x6D, 52}, {0x0E, 53}, {0x0F, 54}, {0x8D, 13}, {0x01, 1},  {0x21, 14},
+               {0x80, 0}, {0x60, 0},  {0x6E, 53}, {0xEF, 54}, {0x10, -1}, {0x1F, -1}, {0xFF, -1}};
   for (const Case& c : cases) EXPECT_EQ(CardFrameIndex(&c.card), c.want) << std::hex << int{c.card};
   EXPECT_EQ(CardFrameIndex(nullptr), -1);
 }
@@ -47,8 +47,8 @@ TEST(CardName, SuitAndRankNamesInOneSharedBuffer) {
   struct Case {
     CardByte card;
     const char* want;
-  } cases[] = {{0x41, "纸牌 红桃 A"},  {0x0F, "纸牌 方块 B"}, {0x0E, "纸牌 方块 S"}, {0x00, "纸牌 方块 NN"},
-               {0x6A, "纸牌 黑桃 10"}, {0x22, "纸牌 梅花 2"}, {0xCB, "纸牌 红桃 J"}, {0x2C, "纸牌 梅花 Q"},
+  } cases[] = {{0x41, "纸牌 红桃 A"},  {0x0F, "纸牌 方块 B"},   {0x0E, "纸牌 方块 S"},  {0x00, "纸牌 方块 NN"},
+               {0x6A, "纸牌 黑桃 10"}, {0x22, "纸牌 梅花 2"},   {0xCB, "纸牌 红桃 J"},  {0x2C, "纸牌 梅花 Q"},
                {0x6D, "纸牌 黑桃 K"},  {0x11, "纸牌 方块 err"}, {0x7F, "纸牌 黑桃 err"}};
   for (const Case& c : cases) EXPECT_STREQ(CardName(&c.card), c.want) << std::hex << int{c.card};
 
@@ -71,7 +71,8 @@ struct DealCards {
 TEST(DealCards, ConvertsTheFirstCountSlotsOfEachSeat) {
   DealCards deal = {{2, 0, 3, 1}, {{1, 14, 27}, {40, 52, 53}, {54, 0, 13}, {26, 39, 52}}, {7, 7, 7, 7}};
   ConvertDealCards(deal.counts, deal.cards);
-  const std::uint8_t want[kDealSeats][kDealSlots] = {{0x01, 0x21, 27}, {40, 52, 53}, {0x0F, 0x00, 0x0D}, {0x2D, 39, 52}};
+  const std::uint8_t want[kDealSeats][kDealSlots] = {
+      {0x01, 0x21, 27}, {40, 52, 53}, {0x0F, 0x00, 0x0D}, {0x2D, 39, 52}};
   EXPECT_EQ(std::memcmp(deal.cards, want, sizeof want), 0);
 }
 
