@@ -31,8 +31,7 @@ class ScrollNumber : public GUI {
   // so that the strip is not drawn twice.
   bool OnDraw(int x, int y, int width, int height) override;
   // slot 35: the strip's path end starts the queued leg of a roll. Answers 0.
-  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam,
-                         platform::LPARAM lParam) override;
+  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam, platform::LPARAM lParam) override;
 
   // Shows value mod 10 at once, ending any roll; answers the digit shown before.
   std::uint32_t SetDigit(std::uint32_t value);

@@ -25,6 +25,10 @@ constexpr int kStripHeight = 143;  // eleven cells
 // The strip's y for cell c (0 the lower 0, 10 the upper 0).
 constexpr int CellY(int c) { return (c + 1) * 13 - kStripHeight; }
 
+bool Same(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 // Keeps the painter's clip at every image drawn.
 class ClipPainter : public RecordingPainter {
  public:
@@ -202,17 +206,11 @@ TEST_F(ScrollNumberTest, DrawsTheStripOnceCutToItsCellAndIsRedrawnEveryFrame) {
     root_->Render();
     ASSERT_EQ(painter_.images.size(), 1u) << frame;
     EXPECT_EQ(painter_.images[0].y, 30 + CellY(6)) << frame;
-    const RECT clip = painter_.clipsAtDraw[0];
-    EXPECT_TRUE(clip.left == cell.left && clip.top == cell.top && clip.right == cell.right &&
-                clip.bottom == cell.bottom)
-        << frame;
-    const RECT after = painter_.clip;
-    EXPECT_TRUE(after.left == 0 && after.top == 0 && after.right == 0 && after.bottom == 0) << frame;
+    EXPECT_TRUE(Same(painter_.clipsAtDraw[0], cell)) << frame;
+    EXPECT_TRUE(Same(painter_.clip, RECT{0, 0, 0, 0})) << frame;
     if (frame > 0) {
       bool redrawn = false;
-      for (const RECT& r : painter_.invalidated) {
-        redrawn = redrawn || (r.left == cell.left && r.top == cell.top && r.right == cell.right && r.bottom == cell.bottom);
-      }
+      for (const RECT& r : painter_.invalidated) redrawn = redrawn || Same(r, cell);
       EXPECT_TRUE(redrawn) << frame;
     }
   }
