@@ -78,7 +78,10 @@ struct Target {
     }
     return r;
   }
-  std::uint32_t* Row(int y) { return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch); }
+  std::uint32_t* Row(int y) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch;
+    return reinterpret_cast<std::uint32_t*>(bytes);
+  }
 };
 
 std::uint32_t Blend(std::uint32_t dst, std::uint32_t rgb, unsigned alpha) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
+#include "platform/html_fetch.h"
 
 namespace platform {
 namespace {
@@ -105,6 +106,20 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
     }
   }
   return out;
+}
+
+// The scheme of an address, when it starts with one ("http:", "app:").
+bool HasScheme(const std::string& url) {
+  std::size_t colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  for (std::size_t i = 0; i < colon; ++i) {
+    char c = url[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    bool later = i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
+    bool ok = letter || later;
+    if (!ok) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -240,6 +255,21 @@ bool FollowHtml(std::string_view html, bool fragment, HtmlFlow* flow) {
     }
   }
   return flow->certain;
+}
+
+std::string ResolveLinkUrl(const std::string& base, const std::string& href) {
+  if (HasScheme(href) || !IsFetchableUrl(base)) return href;
+  std::size_t hostStart = base.find("://") + 3;
+  std::size_t pathStart = std::min(base.find_first_of("/?#", hostStart), base.size());
+  std::string origin = base.substr(0, pathStart);
+  if (href.compare(0, 2, "//") == 0) return base.substr(0, base.find(':') + 1) + href;
+  if (!href.empty() && href[0] == '/') return origin + href;
+  if (!href.empty() && href[0] == '#') return base.substr(0, base.find('#')) + href;
+  if (!href.empty() && href[0] == '?') return base.substr(0, base.find_first_of("?#")) + href;
+  std::string path = base.substr(pathStart, base.find_first_of("?#", pathStart) - pathStart);
+  std::size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+  return origin + dir + href;
 }
 
 }  // namespace platform

@@ -24,6 +24,10 @@ std::string PageToUtf8(const std::string& body, const std::string& contentType);
 // divided by the few levels it may add (table sections, list items).
 std::size_t HtmlNestingCut(std::string_view html, int maxDepth);
 
+// A link's address taken against the page's own http or https address; an address with a
+// scheme, and any link on another page, stay as written.
+std::string ResolveLinkUrl(const std::string& base, const std::string& href);
+
 // Where the next text written to a page lands: the elements left open below the body, as far
 // as a simple reading of the markup can be sure of them.
 struct HtmlFlow {

@@ -44,34 +44,6 @@ std::vector<HtmlView*>& Views() {
 
 bool IsBlank(const std::string& url) { return strcasecmp(url.c_str(), "about:blank") == 0; }
 
-// The scheme of an address, when it starts with one ("http:", "app:").
-bool HasScheme(const std::string& url) {
-  std::size_t colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
-    char c = url[i];
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
-    if (!ok) return false;
-  }
-  return true;
-}
-
-// A link's address taken relative to the page's own http or https address.
-std::string ResolveUrl(const std::string& base, const std::string& href) {
-  if (HasScheme(href) || !IsFetchableUrl(base)) return href;
-  std::size_t hostStart = base.find("://") + 3;
-  std::size_t pathStart = std::min(base.find_first_of("/?#", hostStart), base.size());
-  std::string origin = base.substr(0, pathStart);
-  if (href.compare(0, 2, "//") == 0) return base.substr(0, base.find(':') + 1) + href;
-  if (!href.empty() && href[0] == '/') return origin + href;
-  if (!href.empty() && href[0] == '#') return base.substr(0, base.find('#')) + href;
-  if (!href.empty() && href[0] == '?') return base.substr(0, base.find_first_of("?#")) + href;
-  std::string path = base.substr(pathStart, base.find_first_of("?#", pathStart) - pathStart);
-  std::size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
-  return origin + dir + href;
-}
-
 // The address as curl takes it: UTF-8, with spaces and bytes outside ASCII escaped.
 std::string WireUrl(const std::string& gbkUrl) {
   static const char kHex[] = "0123456789ABCDEF";
@@ -91,7 +63,8 @@ std::string WireUrl(const std::string& gbkUrl) {
 
 void FillPixels(std::uint32_t* pixels, int pitch, int x, int y, int w, int h, std::uint32_t colour) {
   for (int row = y; row < y + h; ++row) {
-    auto* p = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch);
+    auto* bytes = reinterpret_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(row) * pitch;
+    auto* p = reinterpret_cast<std::uint32_t*>(bytes);
     std::fill(p + x, p + x + w, colour);
   }
 }
@@ -349,7 +322,9 @@ void HtmlView::LButtonUp(int x, int y) {
   if (!link.empty()) FollowLink(link);
 }
 
-void HtmlView::FollowLink(const std::string& utf8Href) { BeginNavigation(ResolveUrl(url_, gbk::FromUtf8(utf8Href)), 0); }
+void HtmlView::FollowLink(const std::string& utf8Href) {
+  BeginNavigation(ResolveLinkUrl(url_, gbk::FromUtf8(utf8Href)), 0);
+}
 
 void HtmlView::Wheel(int delta) {
   long long y = static_cast<long long>(scroll_.y) - static_cast<long long>(delta) * kWheelPixels / WHEEL_DELTA;
@@ -413,7 +388,8 @@ void PresentHtmlViews(HWND window, const RECT& rect) {
     RECT r{};
     if (top != window || !GetWindowRect(view->GetWindow(), &r)) continue;
     RECT local{r.left - origin.x, r.top - origin.y, r.right - origin.x, r.bottom - origin.y};
-    bool meets = local.left < rect.right && rect.left < local.right && local.top < rect.bottom && rect.top < local.bottom;
+    bool meets =
+        local.left < rect.right && rect.left < local.right && local.top < rect.bottom && rect.top < local.bottom;
     if (meets) view->Paint();
   }
 }

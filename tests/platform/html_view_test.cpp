@@ -378,6 +378,26 @@ TEST(HtmlSourceTest, NestingIsCutBeforeTheElementThatGoesTooDeep) {
   for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 3), c.cut) << c.html;
 }
 
+TEST(HtmlSourceTest, LinksAreTakenAgainstTheirPage) {
+  struct Case {
+    const char* base;
+    const char* href;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"http://h:8/dir/page.html?x#y", "other.html", "http://h:8/dir/other.html"},
+      {"http://h:8/dir/page.html", "/top.html", "http://h:8/top.html"},
+      {"https://h/dir/", "//g/x", "https://g/x"},
+      {"http://h/dir/p?a#b", "?q", "http://h/dir/p?q"},
+      {"http://h/dir/p?a#b", "#f", "http://h/dir/p?a#f"},
+      {"http://h", "x", "http://h/x"},
+      {"http://h/p", "app:12", "app:12"},
+      {"http://h/p", "mailto:a@b", "mailto:a@b"},
+      {"about:blank", "x.html", "x.html"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolveLinkUrl(c.base, c.href), c.url) << c.base << " " << c.href;
+}
+
 TEST(HtmlSourceTest, PagesBecomeUtf8) {
   EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html; charset=GBK"), "\xE4\xBD\xA0");
   EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html"), "\xE4\xBD\xA0");  // not UTF-8: the system's code page
