@@ -1,9 +1,9 @@
 #include "platform/html_fetch.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <strings.h>
 
-#include <mutex>
 #include <utility>
 
 namespace platform {
@@ -32,28 +32,63 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return t->cancel != nullptr && t->cancel->load() ? 1 : 0;
 }
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl's calls, loaded on the first fetch or start-up and kept: programs that never fetch
+// never load it (nor the libraries it brings, whose start-up code is not ours to vouch for).
+struct CurlApi {
+  CURLcode (*globalInit)(long) = nullptr;
+  void (*globalCleanup)() = nullptr;
+  CURL* (*easyInit)() = nullptr;
+  CURLcode (*easySetopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easyPerform)(CURL*) = nullptr;
+  CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easyCleanup)(CURL*) = nullptr;
+  bool ok = false;
+};
+
+template <typename F>
+void Bind(void* library, const char* name, F* out) {
+  *out = reinterpret_cast<F>(dlsym(library, name));
 }
 
-void SetOptions(CURL* curl, const std::string& url, const FetchLimits& limits, Transfer* t) {
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, t);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+const CurlApi& Curl() {
+  static const CurlApi api = [] {
+    CurlApi a;
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return a;
+    Bind(library, "curl_global_init", &a.globalInit);
+    Bind(library, "curl_global_cleanup", &a.globalCleanup);
+    Bind(library, "curl_easy_init", &a.easyInit);
+    Bind(library, "curl_easy_setopt", &a.easySetopt);
+    Bind(library, "curl_easy_perform", &a.easyPerform);
+    Bind(library, "curl_easy_getinfo", &a.easyGetinfo);
+    Bind(library, "curl_easy_cleanup", &a.easyCleanup);
+    a.ok = a.globalInit != nullptr && a.globalCleanup != nullptr && a.easyInit != nullptr &&
+           a.easySetopt != nullptr && a.easyPerform != nullptr && a.easyGetinfo != nullptr &&
+           a.easyCleanup != nullptr;
+    // The loader's own reference to curl's global state lasts as long as the process.
+    a.ok = a.ok && a.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return a;
+  }();
+  return api;
+}
+
+void SetOptions(const CurlApi& api, CURL* curl, const std::string& url, const FetchLimits& limits, Transfer* t) {
+  api.easySetopt(curl, CURLOPT_URL, url.c_str());
+  api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api.easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api.easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api.easySetopt(curl, CURLOPT_MAXREDIRS, 5L);
+  api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api.easySetopt(curl, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+  api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+  api.easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
+  api.easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+  api.easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  api.easySetopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
+  api.easySetopt(curl, CURLOPT_WRITEDATA, t);
+  api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
+  api.easySetopt(curl, CURLOPT_XFERINFODATA, t);
+  api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 FetchStatus StatusOf(CURLcode code, const Transfer& t) {
@@ -67,9 +102,11 @@ FetchStatus StatusOf(CURLcode code, const Transfer& t) {
 
 }  // namespace
 
-bool HtmlStartup() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+bool HtmlStartup() { return Curl().ok && Curl().globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
 
-void HtmlCleanup() { curl_global_cleanup(); }
+void HtmlCleanup() {
+  if (Curl().ok) Curl().globalCleanup();
+}
 
 bool IsFetchableUrl(const std::string& url) {
   return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
@@ -81,23 +118,23 @@ FetchResult FetchUrl(const std::string& url, const FetchLimits& limits, const st
     result.status = FetchStatus::kRefused;
     return result;
   }
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
+  const CurlApi& api = Curl();
+  CURL* curl = api.ok ? api.easyInit() : nullptr;
   if (curl == nullptr) return result;
   Transfer t;
   t.maxBytes = limits.maxBytes;
   t.cancel = cancel;
-  SetOptions(curl, url, limits, &t);
-  CURLcode code = curl_easy_perform(curl);
+  SetOptions(api, curl, url, limits, &t);
+  CURLcode code = api.easyPerform(curl);
   result.status = StatusOf(code, t);
   if (result.status == FetchStatus::kOk) {
     result.body = std::move(t.body);
     char* type = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
+    if (api.easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr) {
       result.contentType = type;
     }
   }
-  curl_easy_cleanup(curl);
+  api.easyCleanup(curl);
   return result;
 }
 
