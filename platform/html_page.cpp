@@ -214,7 +214,7 @@ bool AppendChildren(litehtml::document& document, const litehtml::element::ptr& 
 
 }  // namespace
 
-struct HtmlPage::Impl : litehtml::document_container {
+struct HtmlPage::Impl final : litehtml::document_container {
   std::string source;
   litehtml::document::ptr document;
   bool sourceChanged = true;
