@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/surface.h"
 #include "platform/clock.h"
 #include "tests/support/local_http_server.h"
 
@@ -51,12 +52,17 @@ struct Sink : WebViewSink {
   void OnDocumentComplete(const char* url) override { events.push_back(std::string("complete ") + url); }
 };
 
-// Pixels of the page that are red.
+// Pixels of the page that are red, the page drawn into an engine surface.
 int RedPixels(WebView& view) {
-  std::vector<std::uint32_t> pixels(kWidth * kHeight);
-  EXPECT_TRUE(view.GetBrowser()->Render(pixels.data(), kWidth * 4, kWidth, kHeight));
+  Surface surface(kWidth, kHeight, 0xFF000000u);
+  EXPECT_TRUE(view.GetBrowser()->Render(surface.GetPixels(), surface.GetPitch(), kWidth, kHeight));
   int n = 0;
-  for (std::uint32_t p : pixels) n += ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      ARGB p = surface.GetPixels()[y * surface.GetStride() + x];
+      n += ((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 100 && (p & 0xFF) < 100;
+    }
+  }
   return n;
 }
 
