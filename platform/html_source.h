@@ -10,6 +10,9 @@ namespace platform {
 
 // The most elements one page may nest, as counted by HtmlNestingCut.
 inline constexpr int kMaxHtmlNesting = 100;
+// The most cells the tables of one page may grid (rows times the widest row, column spans
+// included): the layout keeps every cell of that grid.
+inline constexpr long long kMaxHtmlTableCells = 1 << 19;
 
 bool IsValidUtf8(std::string_view text);
 
@@ -21,7 +24,8 @@ std::string PageToUtf8(const std::string& body, const std::string& contentType);
 // Elements that close themselves or are closed by their next sibling (br, img, p, li, td...)
 // do not count; comments, quoted attribute values and the text of script and style are
 // skipped, so the count is never below the depth of the tree a parser makes from them
-// divided by the few levels it may add (table sections, list items).
+// divided by the few levels it may add (table sections, list items). The text is also cut
+// before the cell or row that would take the page's table grids past kMaxHtmlTableCells.
 std::size_t HtmlNestingCut(std::string_view html, int maxDepth);
 
 // A link's address taken against the page's own http or https address; an address with a

@@ -378,6 +378,29 @@ TEST(HtmlSourceTest, NestingIsCutBeforeTheElementThatGoesTooDeep) {
   for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 3), c.cut) << c.html;
 }
 
+TEST(HtmlSourceTest, TablesAreCutBeforeTheirGridGrowsPastTheCap) {
+  std::string rows;
+  for (int i = 0; i < 600; ++i) rows += "<tr><td>x";
+  struct Case {
+    std::string html;
+    std::size_t cut;
+  };
+  const std::string wide = "<table><tr><td colspan=\"2000000000\">x</td></tr></table>";
+  const std::string tall = "<table><tr><td COLSPAN = 1000>x" + rows + "</table>";
+  const Case cases[] = {
+      {"<table><tr><td colspan=3>a<td>b</tr></table>", 44},  // whole
+      {wide, 11},  // the cell that asks for two thousand million columns
+      // 524 rows of a thousand columns are the most: the first and 523 more.
+      {tall, tall.find("<tr><td>x") + 523 * 9},
+      {"<td colspan=2000000000>", 23},  // no table: the parser drops the cell
+  };
+  for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 100), c.cut) << c.html.substr(0, 60);
+  HtmlPage page;
+  page.SetSource(wide + tall);
+  page.Layout(200, 100);
+  EXPECT_GT(page.GetHeight(), 0);
+}
+
 TEST(HtmlSourceTest, LinksAreTakenAgainstTheirPage) {
   struct Case {
     const char* base;
