@@ -27,6 +27,8 @@ constexpr UINT kFetchDoneMessage = WM_USER + 1;
 // A document written into a view holds at most this much UTF-8.
 constexpr std::size_t kMaxDocumentBytes = 8u << 20;
 constexpr int kScrollBarWidth = 12;
+// A view is never larger than this on either side (its picture is kept whole).
+constexpr int kMaxViewSide = 8192;
 constexpr int kWheelPixels = 48;
 constexpr std::uint32_t kBackground = 0xFFFFFFFFu;
 constexpr std::uint32_t kScrollTrack = 0xFFE8E8E8u;
@@ -81,8 +83,8 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listen
   std::unique_ptr<HtmlView> view(new HtmlView(listener, limits));
   RECT client{};
   GetClientRect(parent, &client);
-  view->width_ = client.right;
-  view->height_ = client.bottom;
+  view->width_ = std::clamp(client.right, 0, kMaxViewSide);
+  view->height_ = std::clamp(client.bottom, 0, kMaxViewSide);
   if (CreateWindowEx(0, kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, client.bottom, parent, nullptr,
                      nullptr, view.get()) == nullptr) {
     return nullptr;
@@ -109,8 +111,8 @@ HtmlView::~HtmlView() {
 }
 
 bool HtmlView::Move(int x, int y, int width, int height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  width_ = std::clamp(width, 0, kMaxViewSide);
+  height_ = std::clamp(height, 0, kMaxViewSide);
   Changed();
   return child_ != nullptr && MoveWindow(child_, x, y, width_, height_, true);
 }
