@@ -7,6 +7,7 @@
 #include "engine/painter.h"
 #include "engine/runtime.h"
 #include "platform/clock.h"
+#include "platform/html_view.h"
 #include "ui/base_app.h"
 
 using namespace platform;
@@ -148,7 +149,11 @@ void uiRoot::OnSize(int width, int height) {
   drawing_ = 1;
   painter_->BeginScene(0);
   Render();
+  RECT dirty = {0, 0, 0, 0};
+  painter_->GetDirtyRect(&dirty);
   painter_->EndScene(1);
+  // Web views are child rectangles over the tree: where the tree was presented, they go on top again.
+  if (dirty.right > dirty.left && dirty.bottom > dirty.top) platform::PresentHtmlViews(hwnd_, dirty);
   drawing_ = 0;
 }
 
@@ -242,7 +247,11 @@ void uiRoot::DrawTree(ARGB clearColor) {
   painter_->BeginScene(0);
   if (clearColor != 0) painter_->Clear(clearColor);
   Render();
+  RECT dirty = {0, 0, 0, 0};
+  painter_->GetDirtyRect(&dirty);
   painter_->EndScene(1);
+  // Web views are child rectangles over the tree: where the tree was presented, they go on top again.
+  if (dirty.right > dirty.left && dirty.bottom > dirty.top) platform::PresentHtmlViews(hwnd_, dirty);
   drawing_ = 0;
 }
 
