@@ -149,11 +149,7 @@ void uiRoot::OnSize(int width, int height) {
   drawing_ = 1;
   painter_->BeginScene(0);
   Render();
-  RECT dirty = {0, 0, 0, 0};
-  painter_->GetDirtyRect(&dirty);
-  painter_->EndScene(1);
-  // Web views are child rectangles over the tree: where the tree was presented, they go on top again.
-  if (dirty.right > dirty.left && dirty.bottom > dirty.top) platform::PresentHtmlViews(hwnd_, dirty);
+  EndFrame();
   drawing_ = 0;
 }
 
@@ -242,16 +238,21 @@ void uiRoot::RunFrame(float seconds) {
   if (!destroyPending_ && drawing_ == 0) DrawTree(clearColor_);
 }
 
+// Presents the frame; web views are child rectangles over the tree, so where the tree was
+// presented they go on top again.
+void uiRoot::EndFrame() {
+  RECT dirty = {0, 0, 0, 0};
+  painter_->GetDirtyRect(&dirty);
+  painter_->EndScene(1);
+  if (dirty.right > dirty.left && dirty.bottom > dirty.top) platform::PresentHtmlViews(hwnd_, dirty);
+}
+
 void uiRoot::DrawTree(ARGB clearColor) {
   drawing_ = 1;
   painter_->BeginScene(0);
   if (clearColor != 0) painter_->Clear(clearColor);
   Render();
-  RECT dirty = {0, 0, 0, 0};
-  painter_->GetDirtyRect(&dirty);
-  painter_->EndScene(1);
-  // Web views are child rectangles over the tree: where the tree was presented, they go on top again.
-  if (dirty.right > dirty.left && dirty.bottom > dirty.top) platform::PresentHtmlViews(hwnd_, dirty);
+  EndFrame();
   drawing_ = 0;
 }
 

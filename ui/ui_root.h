@@ -166,6 +166,7 @@ class uiRoot : public GUI, public GUIRootLink {
   void PumpMessages();
   void RunFrame(float seconds);
   void CheckCursor();
+  void EndFrame();
   void DrawTree(ARGB clearColor);
   void Unregister();
   void FinishDestroy();
