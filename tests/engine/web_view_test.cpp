@@ -9,6 +9,7 @@
 #include "engine/surface.h"
 #include "platform/clock.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/pump_messages.h"
 
 using namespace platform;
 
@@ -88,16 +89,7 @@ class WebViewTest : public ::testing::Test {
     while (PeekMessage(&msg, host_, WM_APP, WM_APP, PM_REMOVE)) numbers.push_back(msg.wParam);
     return numbers;
   }
-  bool PumpUntil(const std::function<bool()>& done) {
-    std::uint32_t start = GetTickCount();
-    MSG msg;
-    while (!done()) {
-      if (TickDiff(GetTickCount(), start) > 5000) return false;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(2);
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return test_support::PumpMessagesUntil(done); }
 
   HWND host_ = nullptr;
   WebView* view_ = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/window_present.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/pump_messages.h"
 
 using namespace platform;
 
@@ -86,17 +87,7 @@ class HtmlViewTest : public ::testing::Test {
     EXPECT_NE(view_, nullptr);
     return *view_;
   }
-  // Dispatches messages until done holds or five seconds pass.
-  bool PumpUntil(const std::function<bool()>& done) {
-    std::uint32_t start = GetTickCount();
-    MSG msg;
-    while (!done()) {
-      if (TickDiff(GetTickCount(), start) > 5000) return false;
-      while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-      Sleep(2);
-    }
-    return true;
-  }
+  bool PumpUntil(const std::function<bool()>& done) { return test_support::PumpMessagesUntil(done); }
 
   HWND parent_ = nullptr;
   Listener listener_;
