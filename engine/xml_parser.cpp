@@ -12,6 +12,21 @@
 
 namespace {
 
+// Line ends as a file load gives them to the parser: CR LF and a lone CR become LF.
+std::string WithLineFeeds(const char* data, std::size_t size) {
+  std::string text;
+  text.reserve(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == '\r') {
+      text.push_back('\n');
+      if (i + 1 < size && data[i + 1] == '\n') ++i;
+    } else {
+      text.push_back(data[i]);
+    }
+  }
+  return text;
+}
+
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualNoCase(const char* a, const char* b) {
@@ -110,15 +125,24 @@ bool XmlParser::BeginLoad(int encoding) {
   return true;
 }
 
+// TinyXML steps over a multi-byte character by its lead byte alone, so a name that ends the text
+// in a lead byte takes it past the terminator: the text it parses ends in enough zeros to stop it.
+bool XmlParser::ParsePadded(std::string text, int encoding) {
+  text.append(kParsePadding, '\0');
+  document_->Parse(text.c_str(), nullptr, static_cast<TiXmlEncoding>(encoding));
+  return !document_->Error();
+}
+
 XmlHandle XmlParser::LoadFile(const char* file, int encoding) {
   if (!BeginLoad(encoding) || file == nullptr) return 0;
   std::uint32_t size = 0;
   void* data = ReadWholeFile(file, &size);
   if (data == nullptr) return 0;
-  int depth = XmlNestingDepth(static_cast<const char*>(data), size);
+  std::string text = WithLineFeeds(static_cast<const char*>(data), size);
   FreeFileData(data);
-  if (depth > kMaxDepth) return 0;
-  if (!document_->LoadFile(platform::OsPath(file).c_str(), static_cast<TiXmlEncoding>(encoding))) return 0;
+  if (XmlNestingDepth(text.data(), text.size()) > kMaxDepth) return 0;
+  // A file that does not parse whole is refused, unlike text handed over in memory.
+  if (!ParsePadded(std::move(text), encoding)) return 0;
   return Root();
 }
 
@@ -127,7 +151,7 @@ XmlHandle XmlParser::LoadFromMemory(const void* data, std::uint32_t size, int en
   std::string text = size != 0 ? std::string(static_cast<const char*>(data), size) : std::string();
   if (XmlNestingDepth(text.data(), text.size()) > kMaxDepth) return 0;
   // A truncated document leaves the tree read so far; its root is the answer.
-  document_->Parse(text.c_str(), nullptr, static_cast<TiXmlEncoding>(encoding));
+  ParsePadded(std::move(text), encoding);
   return Root();
 }
 

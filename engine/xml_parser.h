@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 class TiXmlDocument;
 class TiXmlElement;
@@ -16,6 +17,8 @@ class XmlParser {
  public:
   // Documents nested deeper than this are refused: the parser recurses once per level.
   static constexpr int kMaxDepth = 1000;
+  // Zeros after the text handed to TinyXML (a character is at most four bytes).
+  static constexpr std::size_t kParsePadding = 8;
 
   static XmlParser* Create();
 
@@ -47,6 +50,7 @@ class XmlParser {
   XmlParser();
   // Clears the document and forgets every handle; false for an encoding it does not know.
   bool BeginLoad(int encoding);
+  bool ParsePadded(std::string text, int encoding);
   XmlHandle Record(const TiXmlElement* element);
   const TiXmlElement* Lookup(XmlHandle node) const;
   bool Contains(const TiXmlElement* scope, const TiXmlElement* node, int depth) const;

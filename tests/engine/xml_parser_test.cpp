@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -186,3 +188,19 @@ TEST(XmlParser, LoadFileReadsFromDiskByName) {
 }
 
 }  // namespace
+
+// A name or text that ends the document in a lead byte once took the parser past the terminator
+// (the library is not instrumented: valgrind shows the read without the wrapper's padding).
+TEST(XmlParserHostileText, ANameEndingInALeadByteIsReadWithinTheText) {
+  std::string source = std::getenv("SH_SOURCE_DIR");
+  std::ifstream in(source + "/fuzz/corpus/resource_xml/name_at_end_of_text", std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(text.empty());
+  ParserPtr parser(XmlParser::Create());
+  for (std::size_t cut = 1; cut <= text.size(); ++cut) {
+    parser->LoadFromMemory(text.data(), static_cast<std::uint32_t>(cut), 0);
+  }
+  for (const char* tail : {"<a b\xC9", "<a\xC9", "<a b=\"\xC9", "<\xC9\xC9\xC9"}) {
+    parser->LoadFromMemory(tail, static_cast<std::uint32_t>(std::strlen(tail)), 0);
+  }
+}
