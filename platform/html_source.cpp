@@ -43,15 +43,19 @@ bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 
 // when the text ends first.
 std::size_t TagEnd(std::string_view html, std::size_t from) {
   char quote = 0;
+  char lastSeen = 0;  // the last character outside quotes that is not a blank
   for (std::size_t i = from; i < html.size(); ++i) {
     char c = html[i];
     if (quote != 0) {
       if (c == quote) quote = 0;
-    } else if (c == '"' || c == '\'') {
+    } else if ((c == '"' || c == '\'') && lastSeen == '=') {
+      // As in the parser, a quote opens a value only right after '='; elsewhere it is a
+      // character of an unquoted value or name.
       quote = c;
     } else if (c == '>') {
       return i;
     }
+    if (quote == 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f') lastSeen = c;
   }
   return std::string_view::npos;
 }
@@ -219,7 +223,8 @@ std::size_t HtmlNestingCut(std::string_view html, int maxDepth) {
     std::size_t nameEnd = 0;
     std::string name = LowerName(html, nameStart, &nameEnd);
     std::size_t end = TagEnd(html, nameEnd);
-    if (end == std::string_view::npos) break;
+    // A tag still open at the end is left out: the parser may read it otherwise than this scan.
+    if (end == std::string_view::npos) return tagStart;
     pos = end + 1;
     if (!TrackTable(name, closing, html.substr(nameEnd, end - nameEnd), &tables, &tableCells)) return tagStart;
     if (IsOneOf(name, kFlatElements)) continue;

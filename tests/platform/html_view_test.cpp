@@ -364,7 +364,7 @@ TEST(HtmlSourceTest, NestingIsCutBeforeTheElementThatGoesTooDeep) {
       {"<!-- <div><div><div><div> --><div>", 34},         // comments
       {"<div title=\"<div><div><div>\"><div>", 34},      // quoted attribute values
       {"<script><div><div><div><div></script>", 37},     // script text
-      {"<div><div><div", 14},                            // an unfinished tag at the end
+      {"<div><div><div", 10},                            // an unfinished tag at the end is left out
   };
   for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 3), c.cut) << c.html;
 }
@@ -381,6 +381,8 @@ TEST(HtmlSourceTest, TablesAreCutBeforeTheirGridGrowsPastTheCap) {
   const Case cases[] = {
       {"<table><tr><td colspan=3>a<td>b</tr></table>", 44},  // whole
       {wide, 11},  // the cell that asks for two thousand million columns
+      // A quote inside an unquoted value opens nothing, as for the parser.
+      {"<table><tr><td colspan=22000000000\">x</td></tr></table>", 11},
       // 524 rows of a thousand columns are the most: the first and 523 more.
       {tall, tall.find("<tr><td>x") + 523 * 9},
       {"<td colspan=2000000000>", 23},  // no table: the parser drops the cell
