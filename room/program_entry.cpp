@@ -1,6 +1,7 @@
 #include "room/program_entry.h"
 
 #include "engine/runtime.h"
+#include "engine/web_view.h"
 #include "platform/command_line.h"
 #include "platform/module.h"
 #include "platform/signals.h"
@@ -55,6 +56,7 @@ int ProgramMain(int argc, const char* const* argv) {
   platform::InstallQuitSignals();
 
   if (!LoadNetworkLibrary()) return -1;
+  WebViewStartup();
   g_GameRegistration.splash = CreateLoadingSplash();
 
   GameApp app;
@@ -67,5 +69,6 @@ int ProgramMain(int argc, const char* const* argv) {
     app.DestroyFramework(hwnd);
   }
   app.Release(nullptr);
+  WebViewCleanup();
   return 0;
 }
