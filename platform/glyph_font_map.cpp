@@ -40,12 +40,12 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Adds the entries of spec over those in map (a face named again replaces its entry).
-void ParseInto(std::string_view spec, std::vector<MapEntry>* map) {
-  while (!spec.empty()) {
-    std::size_t end = spec.find(';');
-    std::string_view item = spec.substr(0, end);
-    spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+// Adds the entries of setting over those in map (a face named again replaces its entry).
+void ParseInto(std::string_view setting, std::vector<MapEntry>* map) {
+  while (!setting.empty()) {
+    std::size_t end = setting.find(';');
+    std::string_view item = setting.substr(0, end);
+    setting = end == std::string_view::npos ? std::string_view() : setting.substr(end + 1);
     std::size_t eq = item.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view face = Trim(item.substr(0, eq));
@@ -67,10 +67,10 @@ class FontMap {
   FontMap(const FontMap&) = delete;
   FontMap& operator=(const FontMap&) = delete;
 
-  void Set(std::string_view spec) {
+  void Set(std::string_view setting) {
     std::lock_guard<std::mutex> guard(lock_);
     LoadBuiltIn();
-    ParseInto(spec, &entries_);
+    ParseInto(setting, &entries_);
   }
 
   bool Find(const char* faceGbk, int weight, bool italic, FontFaces* out) {
@@ -149,7 +149,7 @@ FontMap& TheFontMap() {
 
 }  // namespace
 
-void SetFontMap(std::string_view spec) { TheFontMap().Set(spec); }
+void SetFontMap(std::string_view setting) { TheFontMap().Set(setting); }
 
 bool FindFontFaces(const char* faceGbk, int weight, bool italic, FontFaces* out) {
   if (!faceGbk || !out) return false;

@@ -19,14 +19,14 @@ struct FontFaces {
   FontFile wide;
 };
 
-// Replaces the font map. spec is UTF-8, entries separated by ';', each
+// Replaces the font map. setting is UTF-8, entries separated by ';', each
 // "face=wide family[,narrow family]" (one family serves both when the second is missing);
-// entries without '=' or with an empty part are ignored. An empty spec restores the built-in
+// entries without '=' or with an empty part are ignored. An empty setting restores the built-in
 // map, which sends "宋体" to WenQuanYi Zen Hei Sharp (bitmap strikes at 12 to 16 pixels) for
 // double-byte characters and WenQuanYi Zen Hei Mono (half-width Latin) for single-byte ones.
 // Until this is called, the map is the built-in one with the entries of the environment
 // variable SH_FONT_MAP (same syntax) added over it.
-void SetFontMap(std::string_view spec);
+void SetFontMap(std::string_view setting);
 
 // The files for a GBK face name at a weight (100 to 900) and slant. False when fontconfig has
 // no font at all. Thread-safe.
