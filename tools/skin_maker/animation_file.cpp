@@ -20,10 +20,10 @@ std::string Pair(int a, int b) { return std::to_string(a) + "," + std::to_string
 
 }  // namespace
 
-std::string AnimationXml(const AnimationSpec& spec) {
+std::string AnimationXml(const AnimationSpec& animation) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"GBK\"?>\n<animation" +
-                    Attribute("size", Pair(spec.width, spec.height)) + Attribute("clip", spec.clip ? "1" : "0") + ">\n";
-  for (const FrameSpec& f : spec.frames) {
+                    Attribute("size", Pair(animation.width, animation.height)) + Attribute("clip", animation.clip ? "1" : "0") + ">\n";
+  for (const FrameSpec& f : animation.frames) {
     xml += "  <aniframe";
     if (!f.keyword.empty()) xml += Attribute("keyword", f.keyword);
     xml += Attribute("texture", f.texture) + Attribute("bounds", Pair(f.x, f.y) + "," + Pair(f.w, f.h)) +
@@ -35,18 +35,18 @@ std::string AnimationXml(const AnimationSpec& spec) {
   return xml + "</animation>\n";
 }
 
-Bytes AnimationPacked(const AnimationSpec& spec) {
+Bytes AnimationPacked(const AnimationSpec& animation) {
   Bytes out;
   PutU32(out, kMagic);
   PutU32(out, kVersion);
   PutU32(out, 1);
   PutU32(out, kHeaderSize);
-  PutU32(out, static_cast<std::uint32_t>(spec.width));
-  PutU32(out, static_cast<std::uint32_t>(spec.height));
-  PutU32(out, spec.clip ? 1 : 0);
-  PutU32(out, static_cast<std::uint32_t>(spec.frames.size()));
-  for (std::size_t i = 0; i < spec.frames.size(); ++i) {
-    const FrameSpec& f = spec.frames[i];
+  PutU32(out, static_cast<std::uint32_t>(animation.width));
+  PutU32(out, static_cast<std::uint32_t>(animation.height));
+  PutU32(out, animation.clip ? 1 : 0);
+  PutU32(out, static_cast<std::uint32_t>(animation.frames.size()));
+  for (std::size_t i = 0; i < animation.frames.size(); ++i) {
+    const FrameSpec& f = animation.frames[i];
     PutU32(out, static_cast<std::uint32_t>(i));  // the frame's index; readers skip it
     PutString(out, f.keyword);
     PutString(out, f.texture);
@@ -60,16 +60,16 @@ Bytes AnimationPacked(const AnimationSpec& spec) {
 }
 
 AnimationSpec StripAnimation(const std::string& texture, int w, int h, int count) {
-  AnimationSpec spec;
+  AnimationSpec animation;
   for (int i = 0; i < count; ++i) {
     FrameSpec f;
     f.texture = texture;
     f.x = i * w;
     f.w = w;
     f.h = h;
-    spec.frames.push_back(f);
+    animation.frames.push_back(f);
   }
-  return spec;
+  return animation;
 }
 
 }  // namespace skin

@@ -30,8 +30,8 @@ struct AnimationSpec {
   std::vector<FrameSpec> frames;
 };
 
-std::string AnimationXml(const AnimationSpec& spec);
-Bytes AnimationPacked(const AnimationSpec& spec);
+std::string AnimationXml(const AnimationSpec& animation);
+Bytes AnimationPacked(const AnimationSpec& animation);
 
 // count frames of w x h side by side in one texture, from its left edge.
 AnimationSpec StripAnimation(const std::string& texture, int w, int h, int count);

@@ -47,15 +47,15 @@ ImageFiles MakeImage(const SkinImage& image) {
   files.texture = {Folder(image) + image.name + (zgf ? ".zgf" : ".png"), zgf ? EncodeZgf(strip) : EncodePng(strip)};
   if (files.texture.data.empty()) throw std::runtime_error(std::string("cannot encode ") + image.name);
   if (image.animation == AnimForm::kTextureOnly) return files;
-  AnimationSpec spec = StripAnimation(TextureRef(image), image.frameWidth, image.frameHeight, image.frames);
-  spec.width = image.frameWidth;
-  spec.height = image.frameHeight;
-  for (FrameSpec& f : spec.frames) f.wait = image.wait;
-  if (image.pressEffect != nullptr && spec.frames.size() > 2) spec.frames[2].effect = image.pressEffect;
+  AnimationSpec animation = StripAnimation(TextureRef(image), image.frameWidth, image.frameHeight, image.frames);
+  animation.width = image.frameWidth;
+  animation.height = image.frameHeight;
+  for (FrameSpec& f : animation.frames) f.wait = image.wait;
+  if (image.pressEffect != nullptr && animation.frames.size() > 2) animation.frames[2].effect = image.pressEffect;
   if (image.animation == AnimForm::kPacked) {
-    files.animation = {Folder(image) + image.name + ".ani", AnimationPacked(spec)};
+    files.animation = {Folder(image) + image.name + ".ani", AnimationPacked(animation)};
   } else {
-    files.animation = {Folder(image) + image.name + ".xml", ToBytes(AnimationXml(spec))};
+    files.animation = {Folder(image) + image.name + ".xml", ToBytes(AnimationXml(animation))};
   }
   return files;
 }
