@@ -6,6 +6,8 @@ set(SH_ROOM_KEY_HEX "3A7F1C92E45B08D6A1C3F5E7092B4D6F81A3C5E7F9021436587A9CBDEF1
 set(SH_ROOM_IV_HEX "5C1E9A3B7D2F4860A2C4E6F8193B5D7F"
     CACHE STRING "Initialisation vector of the room connection, 16 bytes as hex")
 set(SH_NOTICE_KEY "Q4mT8vR2xL6nB0pW" CACHE STRING "Key of the start-up notice (16 printable characters)")
+# The default names a domain that never resolves: this system has no player download server.
+set(SH_FLASH_PLAYER_SERVER "http://player.invalid" CACHE STRING "Server of the movie player's installer, named in chat movies")
 
 string(LENGTH "${SH_PACK_PASSWORD}" _len)
 if(NOT _len EQUAL 6)
@@ -41,6 +43,8 @@ string(REPLACE "\\" "\\\\" SH_PACK_PASSWORD_C "${SH_PACK_PASSWORD}")
 string(REPLACE "\"" "\\\"" SH_PACK_PASSWORD_C "${SH_PACK_PASSWORD_C}")
 string(REPLACE "\\" "\\\\" SH_NOTICE_KEY_C "${SH_NOTICE_KEY}")
 string(REPLACE "\"" "\\\"" SH_NOTICE_KEY_C "${SH_NOTICE_KEY_C}")
+string(REPLACE "\\" "\\\\" SH_FLASH_PLAYER_SERVER_C "${SH_FLASH_PLAYER_SERVER}")
+string(REPLACE "\"" "\\\"" SH_FLASH_PLAYER_SERVER_C "${SH_FLASH_PLAYER_SERVER_C}")
 
 set(SH_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${SH_GENERATED_DIR}/build_settings.h @ONLY)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "build_settings.h"
 #include "engine/file_data.h"
 #include "engine/runtime.h"
 #include "platform/gbk.h"
@@ -14,9 +15,6 @@ namespace {
 
 constexpr std::size_t kFragmentBuffer = 1024;
 constexpr char kTemplateName[] = "ChatView.html";
-// The server of the player's installer and download page: a setting of the build, with no
-// server of its own here.
-constexpr char kFlashPlayerServer[] = "http://player.invalid";
 
 // printf-style formatting cut, at a character boundary, to what the fragment buffer holds.
 std::string Fragment(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -116,7 +114,7 @@ BOOL uiRichView::AppendFlash(const char* movie, const char* title) {
       "title=\"%s\"><PARAM name=\"movie\" value=\"%s\"><PARAM name=\"quality\" value=\"high\">"
       "<EMBED src=\"%s\" quality=\"high\" pluginspage=\"%s/go/getflashplayer\" "
       "type=\"application/x-shockwave-flash\" width=\"50\" height=\"50\"></EMBED></OBJECT>",
-      kFlashPlayerServer, OrEmpty(title), OrEmpty(movie), OrEmpty(movie), kFlashPlayerServer));
+      build_settings::kFlashPlayerServer, OrEmpty(title), OrEmpty(movie), OrEmpty(movie), build_settings::kFlashPlayerServer));
 }
 
 BOOL uiRichView::ScrollToEnd() { return view_ != nullptr ? view_->ScrollTo(0, -1) : 0; }
