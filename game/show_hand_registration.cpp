@@ -5,6 +5,8 @@
 
 namespace {
 
+// The table view's create function comes with the table; until then the factory makes nothing,
+// and nothing asks it (the room frame that would is not built yet).
 GameViewFactory g_tableFactory = {nullptr};
 
 GameRegistration MakeRegistration() {
