@@ -1,7 +1,11 @@
-# sh_library(name): a static library of every .cpp in the calling folder (none yet: an
-# interface library, so that the layers above still link).
+# sh_library(name [SUBFOLDER...]): a static library of every .cpp in the calling folder and the
+# named subfolders (none yet: an interface library, so that the layers above still link).
 function(sh_library name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder ${ARGN})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   if(sources)
     add_library(${name} STATIC ${sources})
     set(${name}_SCOPE PUBLIC PARENT_SCOPE)
