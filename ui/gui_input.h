@@ -36,6 +36,7 @@ inline constexpr std::uint32_t GUIN_EDITFOCUS = 0x201;   // wParam 1 gained, 0 l
 inline constexpr std::uint32_t GUIN_EDITENTER = 0x202;   // wParam length, lParam const char* text
 inline constexpr std::uint32_t GUIN_EDITTAB = 0x203;
 inline constexpr std::uint32_t GUIN_EDITESCAPE = 0x204;
+inline constexpr std::uint32_t GUIN_DIALOGRESULT = 16;  // a panel or dialog answered: wParam, lParam its own
 inline constexpr std::uint32_t GUIN_CLICK = 0x210;
 inline constexpr std::uint32_t GUIN_CHECK = 0x211;       // wParam the new check state
 inline constexpr std::uint32_t GUIN_HSCROLL = 0x220;     // wParam the new position
