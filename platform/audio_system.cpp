@@ -1,6 +1,7 @@
 #include "platform/audio_system.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,23 @@ bool ValidFormat(DWORD frequency, DWORD channels, DWORD max) {
   return frequency >= static_cast<DWORD>(SoundDecoder::kMinRate) &&
          frequency <= static_cast<DWORD>(SoundDecoder::kMaxRate) && channels >= 1 && channels <= 2 && max >= 1 &&
          max <= AudioSystem::kMaxPlaybacks;
+}
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA writes a dozen error lines to standard error while SDL looks for a
+// device; the engine logs the one line that matters. The handler is set in the library SDL
+// loads later (the same instance), which stays loaded for that reason.
+void QuietAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(IgnoreAlsaError);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace
@@ -43,6 +61,7 @@ bool AudioSystem::Init(int device, DWORD frequency) {
 
 // The device must be real: SDL's dummy driver plays nothing, so it counts as no device.
 bool AudioSystem::OpenDevice(DWORD frequency) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   const char* driver = SDL_GetCurrentAudioDriver();
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {

@@ -16,6 +16,10 @@
 
 namespace {
 
+// A password of the tests' own, never the build's, so that no secret reaches a test name or log.
+constexpr char kTestPassword[] = "t7!mQz";
+constexpr char kNearPassword[] = "t7!mQy";
+
 std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 std::string Compressible() {
@@ -72,13 +76,13 @@ TEST_F(PackTest, ReadsStoredDeflatedAndEmptyEntriesOfAZipProgramPack) {
   work_.Write("src/big.txt", big);
   work_.Write("src/small.txt", "hi\n");
   work_.Write("src/empty.txt", "");
-  RunZip("deflated.zip", "", "Zp7#kQ", "src/big.txt src/small.txt src/empty.txt");
+  RunZip("deflated.zip", "", kTestPassword, "src/big.txt src/small.txt src/empty.txt");
   work_.Write("src/big.txt", big);
-  RunZip("stored.zip", "-0", "Zp7#kQ", "src/big.txt");
+  RunZip("stored.zip", "-0", kTestPassword, "src/big.txt");
 
-  ASSERT_EQ(AttachPack("stored.zip", "Zp7#kQ"), 1);
+  ASSERT_EQ(AttachPack("stored.zip", kTestPassword), 1);
   EXPECT_EQ(Load("src/big.txt"), big);
-  ASSERT_EQ(AttachPack("deflated.zip", "Zp7#kQ"), 1);
+  ASSERT_EQ(AttachPack("deflated.zip", kTestPassword), 1);
   EXPECT_EQ(Load("src/big.txt"), big);
   EXPECT_EQ(Load("src\\small.txt"), "hi\n");
   std::uint32_t size = 99;
@@ -103,12 +107,12 @@ TEST_F(PackTest, AWrongOrMissingPasswordFailsAndIsNeverLogged) {
 
 TEST_F(PackTest, OurOwnPacksReadWithTheRightPasswordOnly) {
   for (auto compression : {pack_maker::Compression::kBest, pack_maker::Compression::kStore}) {
-    WritePack("own.zip", "Zp7#kQ", {{"Skin/Big.txt", Compressible()}, {"e", ""}}, compression);
-    ASSERT_EQ(AttachPack("own.zip", "Zp7#kQ"), 1);
+    WritePack("own.zip", kTestPassword, {{"Skin/Big.txt", Compressible()}, {"e", ""}}, compression);
+    ASSERT_EQ(AttachPack("own.zip", kTestPassword), 1);
     EXPECT_EQ(Load("skin/big.TXT"), Compressible());
     EXPECT_EQ(Load("e"), "");
     DetachAllPacks();
-    ASSERT_EQ(AttachPack("own.zip", "Zp7#kX"), 1);
+    ASSERT_EQ(AttachPack("own.zip", kNearPassword), 1);
     EXPECT_EQ(Load("skin/big.txt"), "<null>");
     DetachAllPacks();
   }
@@ -116,7 +120,7 @@ TEST_F(PackTest, OurOwnPacksReadWithTheRightPasswordOnly) {
 
 TEST_F(PackTest, PlainEntriesReadWithOrWithoutAPackPassword) {
   WritePack("plain.zip", "", {{"a.txt", "plain"}});
-  ASSERT_EQ(AttachPack("plain.zip", "Zp7#kQ"), 1);
+  ASSERT_EQ(AttachPack("plain.zip", kTestPassword), 1);
   EXPECT_EQ(Load("a.txt"), "plain");
 }
 
@@ -191,10 +195,11 @@ TEST_F(PackTest, AttachingTheSamePackTwiceOrAMissingOneFails) {
 
 // Flips one byte at offset of a single-entry pack and tries to read its entry.
 class CorruptPackTest : public PackTest,
-                        public ::testing::WithParamInterface<std::tuple<const char*, pack_maker::Compression>> {};
+                        public ::testing::WithParamInterface<std::tuple<bool, pack_maker::Compression>> {};
 
 TEST_P(CorruptPackTest, ACorruptEntryFailsWhole) {
-  auto [password, compression] = GetParam();
+  auto [encrypted, compression] = GetParam();
+  const char* password = encrypted ? kTestPassword : "";
   std::string content = Compressible();
   pack_maker::PackWriter writer(password, compression);
   ASSERT_TRUE(writer.Add("c.txt", Bytes(content)));
@@ -208,9 +213,14 @@ TEST_P(CorruptPackTest, ACorruptEntryFailsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(StoredAndDeflated, CorruptPackTest,
-                         ::testing::Combine(::testing::Values("", "Zp7#kQ"),
+                         ::testing::Combine(::testing::Bool(),
                                             ::testing::Values(pack_maker::Compression::kBest,
-                                                              pack_maker::Compression::kStore)));
+                                                              pack_maker::Compression::kStore)),
+                         [](const auto& info) {
+                           bool encrypted = std::get<0>(info.param);
+                           bool stored = std::get<1>(info.param) == pack_maker::Compression::kStore;
+                           return std::string(encrypted ? "Encrypted" : "Plain") + (stored ? "Stored" : "Deflated");
+                         });
 
 void Put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
