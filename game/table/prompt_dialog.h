@@ -8,9 +8,6 @@
 class uiButton;
 class uiTextCtrl;
 
-// The game's own notification: a dialog's answer in wParam, lParam 0.
-inline constexpr std::uint32_t GUIN_DIALOGRESULT = 16;
-
 // The layout both prompts share: title and message labels, OK "确认" and cancel "取消".
 // Subclasses say what each button answers.
 class PromptDialog : public GUI {
