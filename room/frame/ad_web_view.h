@@ -32,5 +32,7 @@ class AdWebView {
   platform::HWND GetHWND() const { return window_; }
 
  private:
+  bool HasWindow() const;
+
   platform::HWND window_ = nullptr;
 };
