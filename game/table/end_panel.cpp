@@ -117,6 +117,7 @@ bool EndPanel::OnCreate(int width, int height) {
     scoreRows_[k] = nameRows_[k] != nullptr ? CreateRow("积分", 0, 0, kRowColour) : nullptr;
     if (scoreRows_[k] == nullptr) return false;
   }
+  built_ = true;
   OnSize(width, height);
   return true;
 }
@@ -137,7 +138,8 @@ std::uint32_t EndPanel::OnNotify(GUI* sender, std::uint32_t code, platform::WPAR
 }
 
 void EndPanel::Fill(const char* winner, const char names[kSeats][kNameSize], const std::int32_t scores[kSeats]) {
-  if (winnerRow_ == nullptr) return;
+  // A panel whose build failed half-way has only some of its rows.
+  if (!built_) return;
   Show(true);
   CenterOn(GetParent(), 0, 0);
   winnerRow_->SetText(winner, kWinnerMargin, true);

@@ -74,4 +74,5 @@ class EndPanel : public GUI {
   EndPanelRow* winnerRow_ = nullptr;
   uiButton* okButton_ = nullptr;
   HXFONT font_ = 0;
+  bool built_ = false;
 };
