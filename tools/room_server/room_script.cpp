@@ -4,6 +4,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/gbk.h"
+#include "tools/room_server/room_protocol.h"
+
 namespace {
 
 constexpr std::size_t kMaxPayload = 65535;  // a packet's u16 length
@@ -27,12 +30,98 @@ bool ParseHex(std::istringstream& rest, std::vector<std::uint8_t>* out) {
   return out->size() <= kMaxPayload;
 }
 
+bool ParsePlayerId(const std::string& word, std::uint64_t* out) {
+  if (word.empty() || word.size() > 19 || word.find_first_not_of("0123456789") != std::string::npos) return false;
+  *out = std::stoull(word);
+  return *out != 0;
+}
+
+// What follows the next blank, without a trailing CR, as GBK.
+std::string RestAsText(std::istringstream& in) {
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+  return platform::gbk::FromUtf8(rest);
+}
+
+// "A|B" into its two halves; false without the bar.
+bool SplitPair(const std::string& text, std::string* a, std::string* b) {
+  std::size_t bar = text.find('|');
+  if (bar == std::string::npos) return false;
+  *a = text.substr(0, bar);
+  *b = text.substr(bar + 1);
+  return true;
+}
+
+void SetGameData(ScriptStep* step, std::uint16_t id, std::vector<std::uint8_t> body) {
+  step->kind = ScriptStep::Kind::kGameData;
+  step->code = id;
+  step->body = std::move(body);
+}
+
+void SetPacket(ScriptStep* step, std::uint16_t type, std::vector<std::uint8_t> payload) {
+  step->kind = ScriptStep::Kind::kPacket;
+  step->code = type;
+  step->body = std::move(payload);
+}
+
+std::string ParseEnter(std::istringstream& in, ScriptStep* step) {
+  namespace rp = room_protocol;
+  std::string id, seat;
+  in >> id >> seat;
+  rp::Player player;
+  std::uint32_t number = 0;
+  if (!ParsePlayerId(id, &player.id)) return "bad player id";
+  if (seat == "watch") {
+    player.state = rp::kStateWatch;
+  } else if (ParseNumber(seat, 3, &number)) {
+    player.seat = static_cast<std::int16_t>(number);
+  } else {
+    return "bad seat";
+  }
+  player.name = RestAsText(in);
+  if (player.name.empty() || player.name.size() > 63) return "name empty or above 63 bytes";
+  SetGameData(step, rp::kPlayerEnter, rp::UserInfo(player));
+  return "";
+}
+
+// Text commands; "" when the line is not one of them (*known false) or is fine.
+std::string ParseCommand(const std::string& what, std::istringstream& in, ScriptStep* step, bool* known) {
+  namespace rp = room_protocol;
+  *known = true;
+  std::string a, b;
+  if (what == "system") {
+    SetPacket(step, rp::kSystemMessage, rp::SystemMessage(RestAsText(in)));
+  } else if (what == "notice") {
+    if (!SplitPair(RestAsText(in), &a, &b)) return "notice needs CAPTION|TEXT";
+    SetPacket(step, rp::kNotice, rp::Notice(a, b));
+  } else if (what == "chat") {
+    if (!SplitPair(RestAsText(in), &a, &b)) return "chat needs NAME|TEXT";
+    SetGameData(step, rp::kChat, rp::Chat(rp::kPlainColour, a, b));
+  } else if (what == "enter") {
+    return ParseEnter(in, step);
+  } else if (what == "leave") {
+    std::string id;
+    in >> id;
+    std::uint64_t number = 0;
+    if (!ParsePlayerId(id, &number)) return "bad player id";
+    SetGameData(step, rp::kPlayerLeave, rp::PlayerLeave(number));
+  } else {
+    *known = false;
+  }
+  return "";
+}
+
 // Empty when the line is fine.
 std::string ParseLine(const std::string& line, ScriptStep* step) {
   std::istringstream in(line);
   std::string delay, what;
   in >> delay >> what;
   if (!ParseNumber(delay, 3600000, &step->delayMs)) return "bad delay";
+  bool known = false;
+  std::string problem = ParseCommand(what, in, step, &known);
+  if (known) return problem;
   std::uint32_t code = 0;
   if (what == "close") {
     step->kind = ScriptStep::Kind::kClose;

@@ -91,6 +91,10 @@ bool RoomServer::WaitSessionsEnded(int count, std::chrono::milliseconds timeout)
 int RoomServer::SendGameData(std::uint16_t id, const std::vector<std::uint8_t>& body) {
   std::lock_guard<std::mutex> guard(lock_);
   int sent = 0;
-  for (auto& session : sessions_) sent += session->SendGameData(id, body) ? 1 : 0;
+  for (auto& session : sessions_) {
+    if (!session->seated()) continue;
+    session->SendGameData(id, body);
+    ++sent;
+  }
   return sent;
 }

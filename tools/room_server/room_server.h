@@ -1,8 +1,9 @@
 // A local room server for tests and for running the client here. It listens through the
-// network library, frames and enciphers packets the way the client does, walks each client
-// through hello, session key, game id, version result and login, seats the player (table
-// information and the player's entry) and then replays its script. Client packets are kept,
-// deciphered, for the caller to inspect.
+// network library, frames and enciphers packets with code of its own, walks each client
+// through hello, session key, game id, version result and login, then seats the player:
+// alone (table information and the player's own entry), or at a table with computer
+// players that plays show-hand games. A script, when given, is replayed after the seating.
+// Client packets are kept, deciphered, for the caller to inspect.
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 
 #include "platform/net_library/zoz_irur.h"
 #include "tools/room_server/room_script.h"
+#include "tools/room_server/room_table.h"
 
 struct RoomServerOptions {
   std::string host = "127.0.0.1";
@@ -22,11 +24,16 @@ struct RoomServerOptions {
   // length other than 16, 24 or 32 is sent as it is (the client then keeps its key).
   std::vector<std::uint8_t> sessionKey;
   std::uint8_t versionResult = 0;
+  std::uint8_t loginError = 0;  // nonzero: the login is answered with this error code
   std::uint32_t serverVersion = 0;
   std::uint16_t tableNumber = 1;
   std::int16_t seat = 0;
   std::string nickname = "Player";  // GBK, at most 63 bytes
   std::vector<ScriptStep> script;
+  // Seat the player at a playing table with the table's settings (its number, seat and
+  // nickname come from the fields above).
+  bool play = false;
+  TableOptions table;
   // Keep every client packet for Received and WaitForPacket (tests); a long run turns it off.
   bool keepReceived = true;
   // Called with each line the server reports (a packet received or sent, a session's end).
