@@ -48,9 +48,10 @@ TEST(LauncherTest, ClientFindsTheBlockUnderItsTokenAndTheBlockGoesAfterwards) {
             "stat -c %a \"/dev/shm/$1\" > " + dir.File("mode") + "\n"
             "exit 7\n");
   std::filesystem::permissions(dir.File("client.sh"), std::filesystem::perms::owner_all);
+  dir.Write("credential", "s3cret\n");
   int before = LaunchBlocks();
   int status = Launch("--client " + dir.File("client.sh") +
-                      " --port 6010 --user-id 4294967298 --login-value 99 --credential s3cret"
+                      " --port 6010 --user-id 4294967298 --login-value 99 --credential-file " + dir.File("credential") +
                       " --title '\xE6\xA2\xAD\xE5\x93\x88' --room R1");
   EXPECT_EQ(status, 7) << "the client's status";
 
@@ -84,11 +85,41 @@ TEST(LauncherTest, RefusesIncompleteOrOverlongOptionsAndCleansUpAfterAFailedStar
   EXPECT_EQ(Launch("--client /bin/true"), 2);
   EXPECT_EQ(Launch("--client /bin/true --port 70000"), 2);
   EXPECT_EQ(Launch("--client /bin/true --port 1 --host " + std::string(32, 'h')), 2);
-  EXPECT_EQ(Launch("--client /bin/true --port 1 --credential " + std::string(33, 'c')), 2);
+  EXPECT_EQ(Launch("--client /bin/true --port 1 --credential s3cret"), 2) << "never on the command line";
+  EXPECT_EQ(Launch("--client /bin/true --port 1 --credential-file /no/such/file"), 2);
   EXPECT_EQ(Launch("--client /bin/true --port 1 --bogus x"), 2);
   EXPECT_EQ(Launch("--client /no/such/client --port 1"), 127);
   EXPECT_EQ(Launch("--client /bin/true --port 1"), 0);
   EXPECT_EQ(LaunchBlocks(), before);
+}
+
+TEST(LauncherTest, ReadsTheCredentialFromStandardInputWithinItsField) {
+  test_support::TempDir dir;
+  dir.Write("client.sh", "#!/bin/sh\ncat \"/dev/shm/$1\" > " + dir.File("block") + "\n");
+  std::filesystem::permissions(dir.File("client.sh"), std::filesystem::perms::owner_all);
+  struct Case {
+    std::string input;
+    int status;
+    std::string stored;
+  } cases[] = {
+      {"printf 'pass word\\r\\n'", 0, "pass word"},
+      {"printf " + std::string(32, 'c'), 0, std::string(32, 'c')},
+      {"printf " + std::string(32, 'c') + "'\\n'", 0, std::string(32, 'c')},
+      {"printf " + std::string(33, 'c'), 2, ""},
+      {"printf ''", 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir.File("block"));
+    int status = std::system((c.input + " | " + ProgramDir() + "/launcher --client " + dir.File("client.sh") +
+                              " --port 1 --credential-file - 2>/dev/null")
+                                 .c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.input;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.input;
+    if (c.status != 0) continue;
+    std::string block = dir.Read("block");
+    ASSERT_EQ(block.size(), 660u) << c.input;
+    EXPECT_EQ(block.substr(84, 32), c.stored + std::string(32 - c.stored.size(), '\0')) << c.input;
+  }
 }
 
 }  // namespace

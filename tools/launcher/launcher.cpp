@@ -1,9 +1,11 @@
 // launcher --client PATH --port PORT [--host HOST] [--user-id ID] [--login-value N]
-//          [--credential TEXT] [--title TEXT] [--room TEXT] [--module PATH]
+//          [--credential-file FILE] [--title TEXT] [--room TEXT] [--module PATH]
 //
 // Writes the 660-byte launch record as the shared-data block of a fresh token (owner-only),
 // starts the client as "PATH TOKEN", waits for it and removes the block. Texts are given in
-// UTF-8 and stored as GBK. The exit status is the client's.
+// UTF-8 and stored as GBK. The credential is read from FILE ("-": standard input), never
+// from the command line, where every user's process list shows it; one line ending is
+// dropped. The exit status is the client's.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,7 +45,7 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "launcher: %s\n"
                "usage: launcher --client PATH --port PORT [--host HOST] [--user-id ID] [--login-value N]\n"
-               "                [--credential TEXT] [--title TEXT] [--room TEXT] [--module PATH]\n",
+               "                [--credential-file FILE] [--title TEXT] [--room TEXT] [--module PATH]\n",
                why);
   return 2;
 }
@@ -65,6 +67,23 @@ bool ParseUnsigned(const char* text, unsigned long long max, unsigned long long*
   if (errno != 0 || *end != '\0' || v > max) return false;
   *out = v;
   return true;
+}
+
+// The credential from path ("-": standard input) into field; false when it cannot be read or
+// is longer than the field (a terminator is not needed).
+bool ReadCredential(const char* path, char (&field)[32]) {
+  bool fromInput = std::strcmp(path, "-") == 0;
+  std::FILE* in = fromInput ? stdin : std::fopen(path, "rb");
+  if (in == nullptr) return false;
+  char text[sizeof field + 3] = {};
+  std::size_t n = std::fread(text, 1, sizeof text, in);
+  if (!fromInput) std::fclose(in);
+  if (n > 0 && text[n - 1] == '\n') --n;
+  if (n > 0 && text[n - 1] == '\r') --n;
+  bool fits = n <= sizeof field && std::memchr(text, '\0', n) == nullptr;
+  if (fits) std::memcpy(field, text, n);
+  std::memset(text, 0, sizeof text);
+  return fits;
 }
 
 // The option's value, or null when the option has none; advances i over it.
@@ -96,8 +115,9 @@ int Parse(int argc, char** argv, Options* o) {
       if (!ParseUnsigned(v, 0xFFFFFFFFull, &n)) return Usage("bad login value");
       o->data.loginValue = static_cast<std::uint32_t>(n);
     } else if (opt == "--credential") {
-      if (std::strlen(v) > sizeof o->data.credential) return Usage("credential longer than 32 bytes");
-      std::memcpy(o->data.credential, v, std::strlen(v));
+      return Usage("the credential is read from a file or standard input (--credential-file), not the command line");
+    } else if (opt == "--credential-file") {
+      if (!ReadCredential(v, o->data.credential)) return Usage("credential unreadable or longer than 32 bytes");
     } else if (opt == "--title") {
       if (!SetText(o->data.windowTitle, platform::gbk::FromUtf8(v))) return Usage("title too long");
     } else if (opt == "--room") {
