@@ -5,9 +5,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "room/net_client.h"
@@ -286,6 +288,134 @@ TEST_F(NetClientServerTest, OversizedPacketFromTheServerEndsTheConnection) {
   ASSERT_FALSE(packets.empty());
   EXPECT_EQ(packets.back().type, PKT_GAME_DATA) << "nothing after the oversized packet was delivered";
   EXPECT_EQ(packets.back().payload, (Bytes{25, 0, 1, 0, 1}));
+}
+
+// The client's end of a playing table: the test answers the start countdown with ready and
+// each of its turns with follow (or give up against an all-in), as the table's buttons would.
+class TablePlayer {
+ public:
+  TablePlayer(HandshakeClient& client, std::uint64_t id) : client_(client), id_(id) {}
+
+  void Send(std::uint16_t id, const Bytes& body) {
+    GameDataBody message;
+    message.id = id;
+    message.length = static_cast<std::int16_t>(body.size());
+    std::copy(body.begin(), body.end(), message.data);
+    ASSERT_TRUE(client_.SendGameData(message));
+  }
+
+  // Takes queued messages until `games` games have ended or the time is up.
+  void Play(int games, std::chrono::milliseconds patience) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    while (ends.size() < static_cast<std::size_t>(games) && std::chrono::steady_clock::now() < deadline) {
+      std::uint16_t id = 0, length = 0;
+      const std::uint8_t* data = client_.Peek(&id, &length);
+      if (data == nullptr) {
+        std::this_thread::sleep_for(2ms);
+        continue;
+      }
+      Bytes body(data, data + length);
+      client_.Pop();
+      ids.push_back(id);
+      Handle(id, body);
+    }
+  }
+
+  std::vector<std::uint16_t> ids;
+  std::vector<Bytes> entries, deals, ends, chats;
+  int ownSeat = -1;
+
+ private:
+  void Handle(std::uint16_t id, const Bytes& body) {
+    if (id == RMSG_PLAYER_ENTER) {
+      entries.push_back(body);
+      if (entries.size() == 1) ownSeat = body[229];
+    } else if (id == RMSG_START_COUNTDOWN) {
+      Bytes ready(12, 0);
+      for (int i = 0; i < 4; ++i) ready[i] = std::uint8_t(id_ >> (32 + 8 * i));
+      for (int i = 0; i < 4; ++i) ready[4 + i] = std::uint8_t(id_ >> (8 * i));
+      Send(RMSG_PLAYER_READY, ready);
+    } else if (id == 1033 && body[0] == ownSeat) {
+      bool canFollow = (body[5] & 2) != 0;
+      Send(1035, {std::uint8_t(canFollow ? 1 : 0), std::uint8_t(ownSeat), 0, 0, 0, 0});
+    } else if (id == 1031) {
+      deals.push_back(body);
+    } else if (id == 1027) {
+      ends.push_back(body);
+    } else if (id == RMSG_CHAT) {
+      chats.push_back(body);
+    }
+  }
+
+  HandshakeClient& client_;
+  std::uint64_t id_;
+};
+
+TEST_F(NetClientServerTest, PlaysWholeGamesAgainstComputerPlayers) {
+  RoomServerOptions options;
+  options.play = true;
+  options.seat = 1;
+  options.table.computers = 2;
+  options.table.seed = 77;
+  options.table.actDelayMs = 0;
+  options.table.readyDelayMs = 40;
+  options.table.nextGameDelayMs = 0;
+  options.table.chatInterval = 0;
+  RoomServer server(NetLibraryFactory(), options);
+  Connect(server);
+  TablePlayer player(client, (std::uint64_t{1} << 32) | 0x80000002u);
+  player.Play(3, 20s);
+  ASSERT_EQ(player.ends.size(), 3u) << "three games within the time";
+
+  // Seating: the table's number and flood limits, the player's own entry, then the others'.
+  ASSERT_GE(player.ids.size(), 6u);
+  EXPECT_EQ(player.ids[0], RMSG_TABLE_INFO);
+  EXPECT_EQ(player.ids[1], RMSG_FLOOD_LIMITS);
+  EXPECT_EQ(player.ids[2], RMSG_PLAYER_ENTER);
+  ASSERT_GE(player.entries.size(), 3u);
+  EXPECT_EQ(Bytes(player.entries[0].begin(), player.entries[0].begin() + 8), (Bytes{1, 0, 0, 0, 2, 0, 0, 0x80}));
+  EXPECT_EQ(player.ownSeat, 1);
+  EXPECT_EQ(player.entries[1][229], 2);
+  EXPECT_EQ(player.entries[2][229], 3);
+  for (std::uint16_t id : {std::uint16_t(1025), std::uint16_t(1028), RMSG_SHOW_START, RMSG_GAME_STARTED,
+                           std::uint16_t(1026), std::uint16_t(1029)}) {
+    EXPECT_NE(std::find(player.ids.begin(), player.ids.end(), id), player.ids.end()) << id;
+  }
+
+  // The deal shows the player's own hole card and hides the others'.
+  ASSERT_GE(player.deals.size(), 3u);
+  for (const Bytes& deal : player.deals) {
+    ASSERT_EQ(deal.size(), 50u);
+    EXPECT_NE(deal[6 + 3 * 1 + 1], 0) << "own hole card";
+    EXPECT_EQ(deal[6 + 3 * 2 + 1], 0);
+    EXPECT_EQ(deal[6 + 3 * 3 + 1], 0);
+    EXPECT_EQ(deal[2 + 0], 0) << "seat 0 is empty";
+  }
+  for (const Bytes& end : player.ends) {
+    ASSERT_EQ(end.size(), 33u);
+    std::int64_t sum = 0;
+    for (int s = 0; s < 4; ++s) {
+      sum += static_cast<std::int32_t>(end[1 + 4 * s] | end[2 + 4 * s] << 8 | end[3 + 4 * s] << 16 |
+                                       std::uint32_t(end[4 + 4 * s]) << 24);
+    }
+    EXPECT_EQ(sum, 0) << "what the winner takes, the others lose";
+    EXPECT_NE(end[0], 0) << "seat 0 is empty and cannot win";
+  }
+
+  // Chat comes back under the player's name, with its colour.
+  player.Send(RMSG_CHAT, [] {
+    Bytes chat(331, 0);
+    chat[0] = 4;
+    std::memcpy(chat.data() + 75, "<i>hello</i>", 12);
+    return chat;
+  }());
+  auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (player.chats.empty() && std::chrono::steady_clock::now() < deadline) player.Play(4, 50ms);
+  ASSERT_EQ(player.chats.size(), 1u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(player.chats[0].data() + 11)), "Player: ");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(player.chats[0].data() + 75)), "<i>hello</i>");
+  EXPECT_EQ(player.chats[0][10], 0xFF) << "plain colour, opaque";
+  Leave(server);
 }
 
 }  // namespace

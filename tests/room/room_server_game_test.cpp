@@ -95,6 +95,17 @@ TEST(RoomServerGame, StartAntesDealsHoleCardsToTheirOwnersAndOpensWithTheBestSho
   EXPECT_EQ(U32At(turns[0].body, 5), kCanGiveUp | kCanFollow | kCanRaise | kCanAllIn);
 }
 
+TEST(RoomServerGame, AntesThatTakeEveryStackGoStraightToTheShowdown) {
+  Game game(GameRules{});
+  ASSERT_TRUE(game.Start({100, 100, {}, 100}, 13));
+  EXPECT_FALSE(game.running());
+  std::vector<Outgoing> out = game.TakeOutbox();
+  EXPECT_TRUE(OfId(out, kMsgTurn).empty()) << "no turn for anyone";
+  ASSERT_EQ(OfId(out, kMsgEndGame).size(), 1u);
+  for (int s : {0, 1, 3}) EXPECT_EQ(game.CardsOf(s).size(), 5u);
+  EXPECT_EQ(game.settlement()->scores[game.settlement()->winner], 200);
+}
+
 TEST(RoomServerGame, RefusesActionsOutOfTurnOrNotAllowed) {
   Game game(GameRules{});
   ASSERT_TRUE(game.Start({1000, 1000, {}, {}}, 3));

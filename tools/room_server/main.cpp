@@ -33,7 +33,7 @@ int Usage() {
                "usage: room_server [--host H] [--port N] [--script FILE] [--version-result N]\n"
                "                   [--server-version N] [--key-length N] [--seat N] [--table N]\n"
                "                   [--nickname NAME] [--login-error N] [--alone] [--once]\n"
-               "                   [--computers 2|3] [--seed N] [--chips N] [--act-delay MS]\n"
+               "                   [--computers 2|3] [--seed N] [--chips N] [--act-delay MS] [--ready-delay MS]\n"
                "                   [--turn-seconds N] [--countdown N] [--next-game-delay MS]\n"
                "                   [--chat-interval N] [--emote-interval N] [--web-url KIND=URL]\n");
   return 2;
@@ -58,6 +58,8 @@ bool ParseTableFlag(const std::string& flag, const char* value, TableOptions* ta
     table->startingChips = n;
   } else if (flag == "--act-delay" && ParseInt(value, 0, 60000, &n)) {
     table->actDelayMs = static_cast<int>(n);
+  } else if (flag == "--ready-delay" && ParseInt(value, 1, 60000, &n)) {
+    table->readyDelayMs = static_cast<int>(n);
   } else if (flag == "--turn-seconds" && ParseInt(value, 1, 600, &n)) {
     table->rules.turnSeconds = static_cast<std::uint32_t>(n);
   } else if (flag == "--countdown" && ParseInt(value, 1, 3600, &n)) {

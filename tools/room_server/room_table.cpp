@@ -106,11 +106,12 @@ void RoomTable::BeginReadyRound() {
   for (int s = 0; s < kSeats; ++s) {
     if (!seats_[s] || !seats_[s]->computer) continue;
     std::uint64_t id = seats_[s]->player.id;
-    After(200 + static_cast<int>(random_() % 600), [this, s, id] {
+    int delay = options_.readyDelayMs / 5 + static_cast<int>(random_() % (options_.readyDelayMs / 2 + 1));
+    After(delay, [this, s, id] {
       if (seats_[s] && seats_[s]->player.id == id) MarkReady(s);
     });
   }
-  After(1000, [this] {
+  After(options_.readyDelayMs, [this] {
     if (game_.running()) return;
     Send(show_hand::kMsgCanStart, {0});
     Send(rp::kShowStart, rp::ShowStart());
@@ -128,7 +129,7 @@ void RoomTable::MarkReady(int seat) {
     if (!occupant->ready) return;
     ++present;
   }
-  if (present >= 2) After(500, [this] { StartGame(); });
+  if (present >= 2) After(options_.readyDelayMs / 2, [this] { StartGame(); });
 }
 
 void RoomTable::StartGame() {
@@ -211,10 +212,10 @@ void RoomTable::ChangeComputers() {
     Send(rp::kPlayerLeave, rp::PlayerLeave(seats_[s]->player.id));
     link_->Report("seat " + std::to_string(s) + ": computer player " + std::to_string(seats_[s]->player.id) + " left");
     seats_[s].reset();
-    After(1500, [this, s] {
+    After(options_.readyDelayMs, [this, s] {
       if (seats_[s] || game_.running()) return;
       SeatComputer(s);
-      After(400, [this, s] { MarkReady(s); });
+      After(options_.readyDelayMs / 2, [this, s] { MarkReady(s); });
     });
   }
   rp::Player& own = seats_[own_]->player;

@@ -29,6 +29,7 @@ struct TableOptions {
   show_hand::GameRules rules;
   int countdownSeconds = 30;      // for the player to press start
   int actDelayMs = 900;           // a computer player's thinking time
+  int readyDelayMs = 1000;        // computer players get ready within it; then the countdown
   int nextGameDelayMs = 4000;     // from the end of a game to the next ready round
   std::int32_t chatInterval = 1;  // the flood limits the room sets
   std::int32_t emoteInterval = 3;

@@ -42,6 +42,10 @@ bool Game::Start(const std::array<std::optional<std::int64_t>, kSeats>& chips, s
   }
   SendDeal();
   turn_ = FirstToAct();
+  if (turn_ < 0) {  // the antes took every stack: nobody is left to bet
+    RunOutAndShow();
+    return true;
+  }
   SendTurn();
   return true;
 }
