@@ -1,8 +1,9 @@
-// The frame loop at idle: the program's window (1024 x 768, 30 frames a second, 1 ms sleep)
-// with a small control tree in which nothing changes, run for two seconds of wall time, against
-// a plain sleep of the same length. Each reports the process CPU time per second of wall time
-// as a percentage of one core (core_percent); the target for the loop is below 2.
-// Run with SDL_VIDEODRIVER=offscreen, or under a display server to include its presentation.
+// The frame loop at idle: the program's window (1024 x 768, 30 frames a second) with a small
+// control tree in which nothing changes, run for ten seconds of wall time, against a plain
+// sleep of the same length. Each reports the process CPU time per second of wall time as a
+// percentage of one core (core_percent); the target for the loop on an X server (Xvfb) is
+// below 0.5. Run under a display server, or with SDL_VIDEODRIVER=offscreen (where SDL's event
+// wait polls, so the figure is higher).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,7 +18,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto kWallTime = std::chrono::seconds(2);
+constexpr auto kWallTime = std::chrono::seconds(10);
 
 // Ends the loop once the wall time is over; otherwise changes nothing.
 class Stopwatch : public GUI {

@@ -233,6 +233,9 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Taking WM_PAINT validates the window, so procedures need no BeginPaint.
 // hwnd null takes any message of the thread; min = max = 0 takes every number.
 bool PeekMessage(MSG* msg, HWND hwnd, UINT min, UINT max, UINT remove);
+// Waits until this thread may have a message (posted or sent, quit, input or window events,
+// a due timer) or milliseconds have passed, without taking it.
+void WaitForMessage(std::uint32_t milliseconds);
 // Waits for a message; answers false for WM_QUIT.
 bool GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max);
 LRESULT DispatchMessage(const MSG* msg);

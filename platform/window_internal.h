@@ -44,6 +44,7 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND capture = nullptr;
   int sdlWindows = 0;
+  bool waitingInSdl = false;  // its thread waits in SDL's event wait: a post must wake it there
 };
 
 struct Window {
@@ -129,6 +130,10 @@ void SdlSetTitle(Window& w);
 void SdlMinimize(Window& w, bool minimize);
 // Translates waiting SDL events into messages of the calling thread (lock not held).
 void PumpSdlEvents();
+// Waits up to milliseconds for an SDL event and handles the one that came.
+void WaitSdlEvent(std::uint32_t milliseconds);
+// Ends a WaitSdlEvent of another thread; callable from any thread.
+void WakeSdlWait();
 // Handles the caption drag that DefWindowProc starts for WM_NCLBUTTONDOWN with HTCAPTION.
 void BeginCaptionDrag(HWND hwnd);
 

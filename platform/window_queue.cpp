@@ -40,6 +40,12 @@ bool Matches(State& s, HWND filter, const MSG& m, UINT min, UINT max) {
   return filter == nullptr || IsSelfOrDescendant(s, m.hwnd, filter);
 }
 
+// Wakes q's thread wherever it waits for messages.
+void Wake(ThreadQueue& q) {
+  q.wake.notify_all();
+  if (q.waitingInSdl) WakeSdlWait();
+}
+
 void FinishSend(SentMessage& sent, LRESULT result) {
   sent.result = result;
   sent.done = true;
@@ -132,7 +138,7 @@ bool PostLocked(State& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   Window* w = FindWindow(s, hwnd);
   if (w == nullptr || w->queue->threadEnded || w->queue->posted.size() >= kMaxPostedMessages) return false;
   w->queue->posted.push_back(MakeMessage(hwnd, message, wParam, lParam));
-  w->queue->wake.notify_all();
+  Wake(*w->queue);
   return true;
 }
 
@@ -178,7 +184,7 @@ bool PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
   std::shared_ptr<ThreadQueue> q = it->second.lock();
   if (!q || q->posted.size() >= kMaxPostedMessages) return false;
   q->posted.push_back(MSG{nullptr, message, wParam, lParam, GetTickCount(), TrackedCursor()});
-  q->wake.notify_all();
+  Wake(*q);
   return true;
 }
 
@@ -196,7 +202,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto sent = std::make_shared<SentMessage>();
   *sent = SentMessage{hwnd, message, wParam, lParam, 0, false, mine};
   w->queue->sent.push_back(sent);
-  w->queue->wake.notify_all();
+  Wake(*w->queue);
   // While waiting, sends to this thread are handled, so two threads sending to each other
   // do not wait on each other for ever.
   while (!sent->done) {
@@ -234,6 +240,33 @@ bool GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
     if (q->posted.empty() && q->sent.empty()) q->wake.wait_for(lock, std::chrono::milliseconds(5));
   }
   return msg->message != WM_QUIT;
+}
+
+void WaitForMessage(std::uint32_t milliseconds) {
+  MSG msg;
+  if (milliseconds == 0 || PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) return;
+  std::shared_ptr<ThreadQueue> q = CurrentQueue();
+  State& s = GetState();
+  std::unique_lock<std::mutex> lock(s.lock);
+  auto pending = [&q] { return !q->posted.empty() || !q->sent.empty() || q->quitPosted; };
+  if (pending()) return;
+  const std::uint32_t now = GetTickCount();
+  for (const Timer& t : s.timers) {
+    Window* w = FindWindow(s, t.hwnd);
+    if (w == nullptr || w->queue != q) continue;
+    std::int32_t due = TickDiff(t.due, now);
+    if (due <= 0) return;
+    milliseconds = std::min(milliseconds, static_cast<std::uint32_t>(due));
+  }
+  if (q->sdlWindows == 0) {
+    q->wake.wait_for(lock, std::chrono::milliseconds(milliseconds), pending);
+    return;
+  }
+  q->waitingInSdl = true;
+  lock.unlock();
+  WaitSdlEvent(milliseconds);
+  lock.lock();
+  q->waitingInSdl = false;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {

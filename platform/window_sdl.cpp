@@ -2,6 +2,8 @@
 // and the event pump that turns SDL events into window messages.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -464,6 +466,24 @@ void PumpSdlEvents() {
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
   FollowDrag();
+}
+
+// An event of our own that only ends a wait.
+std::uint32_t WakeEventType() {
+  static const std::uint32_t type = SDL_RegisterEvents(1);
+  return type;
+}
+
+void WaitSdlEvent(std::uint32_t milliseconds) {
+  SDL_Event e;
+  int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT32_MAX));
+  if (SDL_WaitEventTimeout(&e, timeout) == 1 && e.type != WakeEventType()) HandleEvent(e);
+}
+
+void WakeSdlWait() {
+  SDL_Event e{};
+  e.type = WakeEventType();
+  if (e.type != static_cast<std::uint32_t>(-1)) SDL_PushEvent(&e);
 }
 
 std::uint32_t SdlWindowId(HWND hwnd) {

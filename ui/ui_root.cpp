@@ -208,7 +208,9 @@ void uiRoot::FrameLoop() {
     std::int64_t now = QueryPerformanceCounter();
     double elapsed = static_cast<double>(now - last) * msPerTick;
     if (elapsed < interval) {
-      Sleep(sleepMs_);
+      // Instead of sleeping a millisecond and looking again, wait for a message until the
+      // next frame is due: frames keep their schedule and an idle window costs next to nothing.
+      WaitUntilFrame(interval - elapsed);
       continue;
     }
     last = now;
@@ -218,6 +220,12 @@ void uiRoot::FrameLoop() {
     RunFrame(seconds);
   }
   running_ = 0;
+}
+
+void uiRoot::WaitUntilFrame(double remainingMs) const {
+  if (sleepMs_ == 0) return;
+  std::uint32_t wait = remainingMs >= 1.0 ? static_cast<std::uint32_t>(remainingMs) : 1;
+  platform::WaitForMessage(wait);
 }
 
 void uiRoot::PumpMessages() {

@@ -163,6 +163,8 @@ class uiRoot : public GUI, public GUIRootLink {
 
   platform::HWND MakeWindow(const char* title, int width, int height, std::uint32_t style, platform::HWND parent);
   void FrameLoop();
+  // Waits for a message at most until the next frame is due.
+  void WaitUntilFrame(double remainingMs) const;
   void PumpMessages();
   void RunFrame(float seconds);
   void CheckCursor();

@@ -389,3 +389,30 @@ TEST(WindowQueue, TermSignalPostsTheQuitMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowQueue, WaitForMessageWithoutDisplayWindowsWakesForPostsAndQuit) {
+  OnOwnThread([] {
+    HWND a = MakeMessageWindow();
+    ASSERT_NE(a, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread poster([a] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      PostMessage(a, WM_USER + 2, 0, 0);
+    });
+    WaitForMessage(20000);
+    poster.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER + 2u);
+    PostQuitMessage(0);
+    const auto again = std::chrono::steady_clock::now();
+    WaitForMessage(20000);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::seconds(5));
+    DestroyWindow(a);
+  });
+}
+
+}  // namespace

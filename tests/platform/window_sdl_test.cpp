@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "platform/ime.h"
 #include "platform/input.h"
@@ -550,6 +552,50 @@ TEST_F(SdlWindowTest, InputMethodContextAndCompositionPlace) {
   DestroyWindow(messageOnly);
   DestroyWindow(child);
   EXPECT_FALSE(ImmSetCompositionWindow(context, &form));
+}
+
+}  // namespace
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs WaitForMessage(timeout) and answers how long it took.
+Clock::duration TimedWait(std::uint32_t timeout) {
+  const Clock::time_point start = Clock::now();
+  WaitForMessage(timeout);
+  return Clock::now() - start;
+}
+
+// The bound is far below the timeout: the wait ended because something came, not by time.
+constexpr std::uint32_t kLongWait = 20000;
+constexpr auto kWoken = std::chrono::seconds(5);
+
+TEST_F(SdlWindowTest, WaitForMessageEndsForPostsInputAndTimersAndElseAtItsTime) {
+  HWND top = MakeTopLevel(0, 0, 64, 64);
+  DrainQueue();
+  // A post from another thread wakes the wait inside SDL.
+  std::thread poster([top] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(top, WM_USER + 7, 0, 0);
+  });
+  EXPECT_LT(TimedWait(kLongWait), kWoken);
+  poster.join();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 7u);
+  // Input waiting in SDL's queue.
+  Motion(top, 3, 4);
+  EXPECT_LT(TimedWait(kLongWait), kWoken);
+  DrainQueue();
+  // A due timer.
+  ASSERT_EQ(SetTimer(top, 5, 30), 5u);
+  EXPECT_LT(TimedWait(kLongWait), kWoken);
+  KillTimer(top, 5);
+  DrainQueue();
+  // Nothing: the wait lasts its time.
+  EXPECT_GE(TimedWait(40), std::chrono::milliseconds(35));
+  EXPECT_LT(TimedWait(0), std::chrono::milliseconds(1000));
 }
 
 }  // namespace
