@@ -207,8 +207,8 @@ TEST_F(SkinDataTest, SkinKeysHaveTheFramesTheirControlsUse) {
       {"frame.buttonsendchat", 4, 4}, {"frame.buttonemote", 4, 4},      {"frame.buttonjoke", 4, 4},
       {"frame.emotefybutton", 4, 4},  {"frame.emotenormalbutton", 4, 4}, {"frame.emoteback", 1, 1},
       {"frame.emotemoveback", 1, 1},  {"frame.emoteupbutton", 4, 4},    {"frame.emotedownbutton", 4, 4},
-      {"frame.horzscroll", 12, 13},   {"frame.vertscroll", 12, 13},     {"frame.ListHeaderL", 12, 12},
-      {"frame.ListHeaderM", 12, 12},  {"frame.ListHeaderR", 12, 12},    {"cardface", 55, 55},
+      {"frame.horzscroll", 12, 13},   {"frame.vertscroll", 12, 13},     {"frame.ListHeaderL", 9, 9},
+      {"frame.ListHeaderM", 9, 9},    {"frame.ListHeaderR", 9, 9},    {"cardface", 55, 55},
       {"game_ante", 16, 16},          {"waitstartgame", 1, 99},         {"buttonstartgame", 4, 4},
       {"buttonfollow", 4, 4},         {"buttonallante", 4, 4},          {"buttongiveup", 4, 4},
       {"buttonaddante", 4, 4},        {"buttonnumber", 10, 10},         {"gamenumber", 10, 10},
@@ -233,6 +233,129 @@ TEST_F(SkinDataTest, SkinKeysHaveTheFramesTheirControlsUse) {
   ASSERT_NE(bar, nullptr);
   EXPECT_GE(bar->GetWidth(), 38 + 13 * 9);
   EXPECT_GE(bar->GetHeight(), 29 + 13);
+}
+
+// An animation's size as a control created from it takes it.
+struct Extent {
+  int w = 0;
+  int h = 0;
+};
+
+Extent SizeOf(const char* name) {
+  Animation* animation = GetAnimation(name);
+  EXPECT_NE(animation, nullptr) << name;
+  return animation != nullptr ? Extent{animation->GetWidth(), animation->GetHeight()} : Extent{};
+}
+
+// The room frame lays its pictures out for a side column 232 wide, a title band 28 high and
+// a player list box 150 high; these are the sizes its layout takes for granted.
+TEST_F(SkinDataTest, FramePicturesFitTheRoomLayout) {
+  LoadSkin();
+  struct Fit {
+    const char* name;
+    int minW, maxW, minH, maxH;
+    const char* why;
+  } fits[] = {
+      {"frame.titleleft", 1, 400, 28, 28, "the title band"},
+      {"frame.titlecenter", 1, 1024, 28, 28, "the title band"},
+      {"frame.titleright", 1, 400, 28, 28, "the title band"},
+      {"frame.buttonclose", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonrestore", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonmax", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonmin", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonsetup", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonpay", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonshop", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.buttonhelp", 1, 60, 1, 25, "caption buttons stand at y 3 in the band"},
+      {"frame.playerlisttop", 232, 232, 1, 74, "the player list box, right-aligned"},
+      {"frame.playerlistcenter", 232, 232, 1, 150, "the player list box, right-aligned"},
+      {"frame.playerlistbottom", 232, 232, 1, 74, "the player list box, right-aligned"},
+      {"frame.chatinput", 232, 232, 48, 100, "the input line lies 36 below its top, 12 high"},
+      {"frame.buttonsendchat", 1, 49, 1, 37, "the table puts it at (width - 49, height - 37)"},
+      {"frame.emotefybutton", 1, 90, 1, 25, "two voice tabs over the 180 x 200 panel in a 180 x 225 pop-up"},
+      {"frame.emotenormalbutton", 1, 90, 1, 25, "two voice tabs over the 180 x 200 panel in a 180 x 225 pop-up"},
+      {"frame.emoteback", 180, 180, 200, 200, "the emote panel"},
+      {"frame.emoteupbutton", 1, 80, 1, 20, "below the ninth phrase line (4 + 20 x 8 + 14)"},
+      {"frame.emotedownbutton", 1, 80, 1, 20, "below the ninth phrase line (4 + 20 x 8 + 14)"},
+      {"frame.buttonjoke", 1, 150, 1, 18, "the quick-phrase bar's own size"},
+      {"frame.centerlogo", 1, 792, 1, 740, "inside the game area"},
+  };
+  for (const Fit& fit : fits) {
+    SCOPED_TRACE(std::string(fit.name) + ": " + fit.why);
+    const Extent e = SizeOf(fit.name);
+    EXPECT_GE(e.w, fit.minW);
+    EXPECT_LE(e.w, fit.maxW);
+    EXPECT_GE(e.h, fit.minH);
+    EXPECT_LE(e.h, fit.maxH);
+  }
+  EXPECT_LT(SizeOf("frame.playerlisttop").h + SizeOf("frame.playerlistbottom").h, 150) << "room for the centre";
+  // Right to left from x 1021 (restore and maximise share a place), clear of the title's left part.
+  int captions = 0;
+  for (const char* name : {"frame.buttonclose", "frame.buttonrestore", "frame.buttonmin", "frame.buttonsetup",
+                           "frame.buttonpay", "frame.buttonshop", "frame.buttonhelp"}) {
+    captions += SizeOf(name).w;
+  }
+  EXPECT_EQ(SizeOf("frame.buttonmax").w, SizeOf("frame.buttonrestore").w);
+  EXPECT_LE(captions, 1021 - SizeOf("frame.titleleft").w);
+  // The quick-phrase bar starts 15 into the side column; the emote button ends 25 before its end.
+  EXPECT_LE(15 + SizeOf("frame.buttonjoke").w, 232 - 25 - SizeOf("frame.buttonemote").w);
+}
+
+// The table's layout at its 792 x 740 with the pictures it puts side by side or on top of
+// one another.
+TEST_F(SkinDataTest, TablePicturesFitTheTableLayout) {
+  LoadSkin();
+  struct Fit {
+    const char* name;
+    int maxW, maxH;
+    const char* why;
+  } fits[] = {
+      {"buttonfollow", 72, 30, "left column at +9 and 40 apart on the 81 x 122 background"},
+      {"buttonallante", 72, 30, "left column at +9 and 40 apart on the 81 x 122 background"},
+      {"buttongiveup", 72, 30, "left column at +9, the last at +92 on the 81 x 122 background"},
+      {"buttonaddante", 109, 34, "right column at +91, the last at +89 on the 200 x 123 background"},
+      {"dlgendbuttonok", 325, 47, "below the last score row (173) and 5 above the panel's bottom"},
+      {"buttonok", 110, 39, "at (40, 90) or (40, 100), left of cancel at 150, on a 294 x 139 dialog"},
+      {"buttoncancel", 144, 39, "at (150, 90) or (150, 100) on a 294 x 139 dialog"},
+      {"dlgpushbutton", 30, 48, "at (30, 52), left of its label at 60 and above the buttons"},
+      {"game_ante", 133, 122, "chips inside a seat's pile"},
+      {"allante", 792, 740, "centred on the table"},
+      {"allante2", 792, 740, "centred on the table"},
+      {"waitstartgame", 200, 200, "at a seat's edge"},
+  };
+  for (const Fit& fit : fits) {
+    SCOPED_TRACE(std::string(fit.name) + ": " + fit.why);
+    const Extent e = SizeOf(fit.name);
+    EXPECT_GT(e.w, 0);
+    EXPECT_GT(e.h, 0);
+    EXPECT_LE(e.w, fit.maxW);
+    EXPECT_LE(e.h, fit.maxH);
+  }
+  // A raise amount of four digits on its button.
+  const Extent raise = SizeOf("buttonaddante");
+  EXPECT_LE(4 * SizeOf("buttonnumber").w, raise.w);
+  EXPECT_LE(SizeOf("buttonnumber").h, raise.h);
+  // Ten digits of a chip total, one pixel apart, on a side panel: a row on the 104 x 32
+  // panels of the bottom and top seats, a column on the 32 x 104 panels of the side seats.
+  EXPECT_LE(10 * (SizeOf("gamenumber").w + 1), 104);
+  EXPECT_LE(SizeOf("gamenumber").h, 32);
+  for (const char* column : {"number3", "number2"}) {
+    SCOPED_TRACE(column);
+    EXPECT_LE(10 * (SizeOf(column).h + 1), 104);
+    EXPECT_LE(SizeOf(column).w, 32);
+  }
+}
+
+TEST_F(SkinDataTest, EverySoundTheTablePlaysIsDescribed) {
+  ASSERT_EQ(AttachPack("resource.dat", build_settings::kPackPassword), 1);
+  std::set<std::string> effects;
+  for (const Described& entry : ReadDescription(FromPack("resource.xml"))) {
+    if (entry.element == "effect") effects.insert(entry.fullName);
+  }
+  for (const char* name : {"snd_button", "snd_start", "snd_cards", "snd_pass", "snd_ante", "snd_follow",
+                           "snd_m_quanya", "snd_w_quanya", "snd_win", "snd_lost", "snd_clock"}) {
+    EXPECT_EQ(effects.count(std::string("PUBLIC.") + name), 1u) << name;
+  }
 }
 
 TEST_F(SkinDataTest, SheetTexturesHoldTheRectanglesCutFromThem) {

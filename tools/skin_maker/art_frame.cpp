@@ -319,7 +319,7 @@ void ScrollPart(Raster& r, int frame, bool vertical) {
 void HeaderPart(Raster& r, int frame, bool roundLeft, bool roundRight) {
   const int state = frame / 3;
   const int part = frame % 3;
-  const Color face = StateColor(Rgb(72, 96, 136), state == kDisabled ? kNormal : state);
+  const Color face = StateColor(Rgb(72, 96, 136), state);
   const double w = r.width(), h = r.height();
   const double x = part == 0 ? 0 : -8;
   const double width = part == 1 ? w + 16 : w + 8;

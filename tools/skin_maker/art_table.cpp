@@ -42,6 +42,19 @@ void RimmedDigit(Raster& r, int digit, Color ink, double thickness) {
   DrawSegmentDigit(r, 1, 1, w - 2, h - 2, digit, thickness, ink);
 }
 
+// A digit turned a quarter for the side seats' columns: clockwise reads top to bottom (the
+// left seat), anticlockwise bottom to top (the right seat).
+void TurnedDigit(Raster& r, int digit, Color ink, bool clockwise) {
+  Raster upright(r.height(), r.width());
+  RimmedDigit(upright, digit, ink, 1.8);
+  for (int y = 0; y < upright.height(); ++y) {
+    for (int x = 0; x < upright.width(); ++x) {
+      if (clockwise) r.Set(upright.height() - 1 - y, x, upright.At(x, y));
+      else r.Set(y, upright.width() - 1 - x, upright.At(x, y));
+    }
+  }
+}
+
 void DialogPanel(Raster& r, double x, double y, double w, double h) {
   r.FillRoundRect(x, y, w, h, 8, kNavy);
   r.FillRoundRectGradient(x + 3, y + 3, w - 6, 24, 6, kNavyLight, kNavy);
@@ -123,8 +136,8 @@ void ButtonRaise(Raster& r, int state) {
 
 void ButtonNumberDigit(Raster& r, int digit) { RimmedDigit(r, digit, kWhite, 2.0); }
 void GameNumberDigit(Raster& r, int digit) { RimmedDigit(r, digit, kGold, 1.8); }
-void Number3Digit(Raster& r, int digit) { RimmedDigit(r, digit, Rgb(250, 214, 130), 1.8); }
-void Number2Digit(Raster& r, int digit) { RimmedDigit(r, digit, Rgb(250, 214, 130), 1.8); }
+void Number3Digit(Raster& r, int digit) { TurnedDigit(r, digit, Rgb(250, 214, 130), true); }
+void Number2Digit(Raster& r, int digit) { TurnedDigit(r, digit, Rgb(250, 214, 130), false); }
 
 void ClockDigit(Raster& r, int digit) {
   const double w = r.width(), h = r.height();
