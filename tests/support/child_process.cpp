@@ -60,7 +60,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
   char buffer[4096];
   while (true) {
     long long elapsed = NowMs() - start;
-    if (options.terminateAfterMs > 0 && !terminated && elapsed >= options.terminateAfterMs) {
+    bool due = (options.terminateAfterMs > 0 && elapsed >= options.terminateAfterMs) ||
+               (options.terminateWhen && options.terminateWhen());
+    if (!terminated && due) {
       kill(pid, SIGTERM);
       terminated = true;
     }

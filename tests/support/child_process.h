@@ -1,5 +1,6 @@
 // Runs a program as a child process with a bounded time, for tests of whole programs.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct ChildOptions {
   int timeoutMs = 20000;
   // When > 0: SIGTERM is sent after this many milliseconds, then the child is waited for.
   int terminateAfterMs = 0;
+  // When set: SIGTERM is sent as soon as it answers true (asked every 20 ms).
+  std::function<bool()> terminateWhen;
 };
 
 ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& options = {});

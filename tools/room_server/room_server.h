@@ -44,6 +44,7 @@ struct ReceivedPacket {
   int session = 0;  // 1 for the first connection
   std::uint16_t type = 0;
   std::vector<std::uint8_t> payload;  // deciphered
+  std::chrono::steady_clock::time_point at{};  // when it was received
 };
 
 class RoomSession;

@@ -56,7 +56,7 @@ void RoomSession::OnReceive(ZozIrurSocket* socket, std::uint32_t) {
   }
   while (std::optional<wire::Packet> packet = deframer_.Next()) {
     receiveCipher_.Decrypt(packet->payload);
-    server_->Record({number_, packet->type, packet->payload});
+    server_->Record({number_, packet->type, packet->payload, std::chrono::steady_clock::now()});
     HandlePacket(*packet);
   }
 }
