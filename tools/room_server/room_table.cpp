@@ -54,8 +54,9 @@ void RoomTable::Run() {
       continue;
     }
     auto first = tasks_.begin();
-    if (Clock::now() < first->first) {
-      wake_.wait_until(guard, first->first);
+    Clock::time_point due = first->first;  // a copy: the task may go while we wait
+    if (Clock::now() < due) {
+      wake_.wait_until(guard, due);
       continue;
     }
     std::function<void()> task = std::move(first->second);
