@@ -1,10 +1,13 @@
-// Reading pack entries. Decoding an encrypted entry (decryption, inflation and the CRC-32
-// check) against the reference of zlib inflating the same deflated bytes; and a full load
-// of a few thousand small entries through the pack index against the same files read from
-// disk. The ratios of the rates are what count.
+// Reading packs, each figure a ratio against a reference timed in the same iterations:
+// decoding an encrypted entry against zlib inflating the same bytes, a full load of a few
+// thousand small entries through the pack index against the same files read from disk, and
+// attaching the pack against one bare pass over its central directory.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +24,7 @@
 
 namespace {
 
-constexpr char kPassword[] = "Zp7#kQ";
+constexpr char kPassword[] = "b3nch!";
 
 struct Sample {
   std::vector<std::uint8_t> plain;
@@ -70,39 +73,49 @@ const Sample& GetSample() {
   return sample;
 }
 
-// Both runs copy their input first, as decoding works in place on the bytes read.
-void BM_PackEntryInflateReference(benchmark::State& state) {
-  const Sample& s = GetSample();
-  std::vector<std::uint8_t> in(s.deflated.size());
-  std::vector<std::uint8_t> out(s.plain.size());
-  for (auto _ : state) {
-    std::memcpy(in.data(), s.deflated.data(), in.size());
-    z_stream z{};
-    inflateInit2(&z, -MAX_WBITS);
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(in.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate failed");
-    inflateEnd(&z);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plain.size()));
-}
-BENCHMARK(BM_PackEntryInflateReference);
+using Clock = std::chrono::steady_clock;
 
-void BM_PackEntryDecryptInflateCheck(benchmark::State& state) {
+// Times work and reference alternately in the same iterations; reports ratio = work / reference.
+template <typename Work, typename Reference>
+void TimeAgainst(benchmark::State& state, Work work, Reference reference) {
+  Clock::duration workTime{}, referenceTime{};
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    work();
+    Clock::time_point t1 = Clock::now();
+    reference();
+    referenceTime += Clock::now() - t1;
+    workTime += t1 - t0;
+  }
+  state.counters["ratio"] = static_cast<double>(workTime.count()) / static_cast<double>(referenceTime.count());
+}
+
+// Decryption, inflation and the CRC-32 check of one entry against zlib inflating the same
+// deflated bytes. Both copy their input first, as decoding works in place on the bytes read.
+void BM_PackEntryDecode(benchmark::State& state) {
   const Sample& s = GetSample();
   std::vector<std::uint8_t> in(s.encrypted.size());
   std::vector<std::uint8_t> out(s.plain.size());
-  for (auto _ : state) {
-    std::memcpy(in.data(), s.encrypted.data(), in.size());
-    if (!DecodeZipEntry(s.info, in.data(), in.size(), kPassword, out.data())) state.SkipWithError("decode failed");
+  auto decode = [&] {
+    std::memcpy(in.data(), s.encrypted.data(), s.encrypted.size());
+    if (!DecodeZipEntry(s.info, in.data(), s.encrypted.size(), kPassword, out.data())) state.SkipWithError("decode");
     benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * s.plain.size()));
+  };
+  auto inflateOnly = [&] {
+    std::memcpy(in.data(), s.deflated.data(), s.deflated.size());
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(s.deflated.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    if (inflate(&z, Z_FINISH) != Z_STREAM_END) state.SkipWithError("inflate");
+    inflateEnd(&z);
+    benchmark::DoNotOptimize(out.data());
+  };
+  TimeAgainst(state, decode, inflateOnly);
 }
-BENCHMARK(BM_PackEntryDecryptInflateCheck);
+BENCHMARK(BM_PackEntryDecode);
 
 constexpr int kEntries = 3000;
 
@@ -131,6 +144,7 @@ class LoadFixture {
     std::filesystem::remove_all(folder_, ignored);
   }
   LoadFixture(const LoadFixture&) = delete;
+  std::string File(const char* name) const { return (folder_ / name).string(); }
   LoadFixture& operator=(const LoadFixture&) = delete;
 
  private:
@@ -138,38 +152,66 @@ class LoadFixture {
 };
 
 void LoadAll(benchmark::State& state, const char* folder) {
-  std::vector<std::string> names;
-  for (int i = 0; i < kEntries; ++i) names.push_back(EntryName(folder, i));
-  for (auto _ : state) {
-    for (const std::string& name : names) {
-      void* data = LoadFileData(name.c_str(), nullptr);
-      if (data == nullptr) state.SkipWithError("load failed");
-      FreeFileData(data);
+  for (int i = 0; i < kEntries; ++i) {
+    void* data = LoadFileData(EntryName(folder, i).c_str(), nullptr);
+    if (data == nullptr) state.SkipWithError("load failed");
+    FreeFileData(data);
+  }
+}
+
+// The whole central directory read in one pass and its names taken, as the least any attach
+// must do.
+std::size_t ReadDirectoryOnce(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return 0;
+  std::fseek(file, 0, SEEK_END);
+  const long size = std::ftell(file);
+  std::vector<std::uint8_t> tail(static_cast<std::size_t>(std::min<long>(size, 22 + 0xFFFF)));
+  std::fseek(file, size - static_cast<long>(tail.size()), SEEK_SET);
+  std::size_t names = 0;
+  if (std::fread(tail.data(), 1, tail.size(), file) == tail.size()) {
+    auto get16 = [](const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0] | p[1] << 8); };
+    auto get32 = [&](const std::uint8_t* p) { return get16(p) | get16(p + 2) << 16; };
+    for (std::size_t i = tail.size() - 22 + 1; i-- > 0;) {
+      if (get32(&tail[i]) != 0x06054b50) continue;
+      std::vector<std::uint8_t> directory(get32(&tail[i + 12]));
+      std::fseek(file, static_cast<long>(get32(&tail[i + 16])), SEEK_SET);
+      if (std::fread(directory.data(), 1, directory.size(), file) != directory.size()) break;
+      std::vector<std::string> taken;
+      for (std::size_t at = 0; at + 46 <= directory.size();) {
+        const std::uint8_t* h = &directory[at];
+        std::size_t nameLength = get16(h + 28);
+        taken.emplace_back(reinterpret_cast<const char*>(h + 46), nameLength);
+        at += 46 + nameLength + get16(h + 30) + get16(h + 32);
+      }
+      names = taken.size();
+      break;
     }
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries);
+  std::fclose(file);
+  return names;
 }
 
-void BM_LoadFilesFromDiskReference(benchmark::State& state) {
-  LoadFixture fixture;
-  LoadAll(state, "disk");
-}
-BENCHMARK(BM_LoadFilesFromDiskReference)->Unit(benchmark::kMillisecond);
-
+// A full load of every entry through the pack index against the same files read from disk.
 void BM_LoadFilesFromPack(benchmark::State& state) {
   LoadFixture fixture;
   if (!AttachPack("resource.dat", kPassword)) state.SkipWithError("attach failed");
-  LoadAll(state, "pack");
+  TimeAgainst(state, [&] { LoadAll(state, "pack"); }, [&] { LoadAll(state, "disk"); });
 }
 BENCHMARK(BM_LoadFilesFromPack)->Unit(benchmark::kMillisecond);
 
+// Attaching (and detaching) a pack of thousands of entries against one pass over its directory.
 void BM_AttachPackOfThousands(benchmark::State& state) {
   LoadFixture fixture;
-  for (auto _ : state) {
+  const std::string path = fixture.File("resource.dat");
+  auto attach = [&] {
     if (!AttachPack("resource.dat", kPassword)) state.SkipWithError("attach failed");
     DetachAllPacks();
-  }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * kEntries);
+  };
+  auto bare = [&] {
+    if (ReadDirectoryOnce(path) != kEntries) state.SkipWithError("bare read failed");
+  };
+  TimeAgainst(state, attach, bare);
 }
 BENCHMARK(BM_AttachPackOfThousands)->Unit(benchmark::kMillisecond);
 

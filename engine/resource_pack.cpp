@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/file_data.h"
+#include "engine/pack_file_io.h"
 #include "engine/runtime.h"
 #include "engine/zip_crypto.h"
 #include "platform/file_system.h"
@@ -33,6 +34,12 @@ bool EqualNoCase(const char* a, const char* b) {
 }
 
 unzFile Archive(void* handle) { return static_cast<unzFile>(handle); }
+
+constexpr std::uint32_t kDirectoryHeaderSignature = 0x02014b50;
+constexpr std::size_t kDirectoryHeaderSize = 46;
+
+std::uint32_t Get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
+std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 ZipEntryInfo ToEntryInfo(const unz_file_info64& info) {
   ZipEntryInfo entry;
@@ -68,16 +75,18 @@ struct FreeDeleter {
 
 }  // namespace
 
-bool NormalizePackName(const char* name, std::string& out) {
+bool NormalizePackName(std::string_view name, std::string& out) {
   out.clear();
-  for (const char* p = name; *p;) {
-    const char* next = platform::gbk::NextChar(p);
-    if (next - p == 1) {
-      out.push_back(*p == '/' ? '\\' : AsciiLower(*p));
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size() && name[i] != '\0';) {
+    // A lead byte takes the next byte with it, as long as there is one.
+    if (platform::gbk::IsLeadByte(static_cast<unsigned char>(name[i])) && i + 1 < name.size() && name[i + 1] != '\0') {
+      out.append(name.data() + i, 2);
+      i += 2;
     } else {
-      out.append(p, static_cast<std::size_t>(next - p));
+      out.push_back(name[i] == '/' ? '\\' : AsciiLower(name[i]));
+      ++i;
     }
-    p = next;
   }
   return out.size() < MAX_PATH;
 }
@@ -92,7 +101,11 @@ std::unique_ptr<ResourcePack> ResourcePack::Open(const char* path, const char* p
   if (!std::filesystem::is_regular_file(osPath, error)) return nullptr;
   pack->archiveSize_ = std::filesystem::file_size(osPath, error);
   if (error) return nullptr;
-  pack->archive_ = unzOpen64(osPath.c_str());
+  pack->directory_ = std::make_unique<PackDirectory>();
+  if (!ReadPackDirectory(osPath.c_str(), pack->directory_.get())) pack->directory_.reset();
+  zlib_filefunc64_def io;
+  FillPackFileFunctions(&io, pack->directory_.get());
+  pack->archive_ = unzOpen2_64(osPath.c_str(), &io);
   if (pack->archive_ == nullptr) return nullptr;
   std::memcpy(pack->path_, path, std::strlen(path) + 1);
   if (password != nullptr) std::memcpy(pack->password_, password, std::strlen(password) + 1);
@@ -106,36 +119,115 @@ ResourcePack::~ResourcePack() {
 }
 
 void ResourcePack::BuildIndex() {
+  if (!IndexDirectory()) IndexByWalking();
+  HashIndex();
+}
+
+namespace {
+
+std::size_t HashName(std::string_view name) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+}  // namespace
+
+void ResourcePack::HashIndex() {
+  std::size_t capacity = 16;
+  while (capacity < index_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, 0);
+  for (std::uint32_t i = 0; i < index_.size(); ++i) {
+    std::string_view name = NameOf(index_[i]);
+    for (std::size_t slot = HashName(name) & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+      if (slots_[slot] == 0) {
+        slots_[slot] = i + 1;
+        break;
+      }
+      if (NameOf(index_[slots_[slot] - 1]) == name) break;
+    }
+  }
+}
+
+const ResourcePack::IndexEntry* ResourcePack::Find(std::string_view wanted) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = HashName(wanted) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const IndexEntry& e = index_[slots_[slot] - 1];
+    if (NameOf(e) == wanted) return &e;
+  }
+  return nullptr;
+}
+
+// Takes a stored name into the index under its lookup form; names that could never be asked
+// for are left out.
+void ResourcePack::AddToIndex(std::string_view stored, bool utf8, std::uint64_t offset) {
+  std::string converted;
+  if (utf8) {
+    converted = platform::gbk::FromUtf8(stored);
+    stored = converted;
+  }
+  // Reused for every entry, so that indexing allocates nothing per name.
+  static thread_local std::string name;
+  if (stored.find('\0') != std::string_view::npos || !NormalizePackName(stored, name)) return;
+  index_.push_back(IndexEntry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint32_t>(name.size()), offset});
+  names_ += name;
+}
+
+// The index from the directory read in one piece: each entry's offset is the one minizip
+// would report for it. False when there is no such directory.
+bool ResourcePack::IndexDirectory() {
+  if (!directory_) return false;
+  const std::vector<std::uint8_t>& bytes = directory_->bytes;
+  const std::size_t size = directory_->directorySize;
+  index_.reserve(directory_->entries);
+  names_.reserve(size);
+  std::size_t at = 0;
+  for (std::uint32_t i = 0; i < directory_->entries && at + kDirectoryHeaderSize <= size; ++i) {
+    const std::uint8_t* h = &bytes[at];
+    if (Get32(h) != kDirectoryHeaderSignature) break;
+    const std::size_t nameLength = Get16(h + 28);
+    const std::size_t next = at + kDirectoryHeaderSize + nameLength + Get16(h + 30) + Get16(h + 32);
+    if (next > size) break;
+    if (nameLength < kMaxStoredName) {
+      std::string_view stored(reinterpret_cast<const char*>(h + kDirectoryHeaderSize), nameLength);
+      AddToIndex(stored, (Get16(h + 8) & kZipFlagUtf8Name) != 0, directory_->logicalStart + at);
+    }
+    at = next;
+  }
+  return true;
+}
+
+void ResourcePack::IndexByWalking() {
   unzFile archive = Archive(archive_);
   std::vector<char> stored(kMaxStoredName);
-  std::string name;
   for (int rc = unzGoToFirstFile(archive); rc == UNZ_OK; rc = unzGoToNextFile(archive)) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(archive, &info, stored.data(), stored.size(), nullptr, 0, nullptr, 0) != UNZ_OK) {
       break;
     }
     if (info.size_filename >= stored.size()) continue;
-    std::string raw(stored.data(), info.size_filename);
-    if (info.flag & kZipFlagUtf8Name) raw = platform::gbk::FromUtf8(raw);
-    if (raw.find('\0') != std::string::npos || !NormalizePackName(raw.c_str(), name)) continue;
-    index_.emplace(name, unzGetOffset64(archive));
+    AddToIndex(std::string_view(stored.data(), info.size_filename), (info.flag & kZipFlagUtf8Name) != 0,
+               unzGetOffset64(archive));
   }
 }
 
 std::vector<std::string> ResourcePack::EntryNames() const {
   std::vector<std::string> names;
   names.reserve(index_.size());
-  for (const auto& entry : index_) names.push_back(entry.first);
+  for (std::uint32_t number : slots_) {
+    if (number != 0) names.emplace_back(NameOf(index_[number - 1]));
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 PackReadResult ResourcePack::Read(const std::string& wanted, void** data, std::uint32_t* size) {
-  auto found = index_.find(wanted);
-  if (found == index_.end()) return PackReadResult::kMissing;
+  const IndexEntry* found = Find(wanted);
+  if (found == nullptr) return PackReadResult::kMissing;
   unzFile archive = Archive(archive_);
   unz_file_info64 info;
-  if (unzSetOffset64(archive, found->second) != UNZ_OK ||
+  if (unzSetOffset64(archive, found->offset) != UNZ_OK ||
       unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
     return PackReadResult::kFailed;
   }

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
+
+struct PackDirectory;
 
 inline constexpr std::size_t kPackPathSize = 256;
 inline constexpr std::size_t kPackPasswordSize = 64;
@@ -33,11 +35,30 @@ class ResourcePack {
  private:
   ResourcePack() = default;
   void BuildIndex();
+  bool IndexDirectory();
+  void AddToIndex(std::string_view stored, bool utf8, std::uint64_t offset);
+  void IndexByWalking();
+  void HashIndex();
+
+  // An entry of the index: its name within names_ and its directory position.
+  struct IndexEntry {
+    std::uint32_t nameAt;
+    std::uint32_t nameLength;
+    std::uint64_t offset;
+  };
+  std::string_view NameOf(const IndexEntry& e) const { return std::string_view(names_).substr(e.nameAt, e.nameLength); }
+  const IndexEntry* Find(std::string_view wanted) const;
 
   char path_[kPackPathSize] = {};
   std::uint64_t archiveSize_ = 0;
+  std::unique_ptr<PackDirectory> directory_;  // the central directory, read in one piece
   char password_[kPackPasswordSize] = {};
-  std::unordered_map<std::string, std::uint64_t> index_;
+  // Every name in one buffer, the entries in directory order (the first of equal names
+  // counts) and an open-addressing table of entry numbers + 1 by name: a few thousand entries
+  // are indexed without an allocation each.
+  std::string names_;
+  std::vector<IndexEntry> index_;
+  std::vector<std::uint32_t> slots_;
   void* archive_ = nullptr;  // the minizip handle
 };
 
@@ -52,4 +73,4 @@ void* FindInPacks(const char* name, std::uint32_t* size, const char* packPath);
 
 // The form pack entries are looked up by: '/' becomes '\' and ASCII capitals small letters,
 // never inside a double-byte character. False when it does not fit MAX_PATH.
-bool NormalizePackName(const char* name, std::string& out);
+bool NormalizePackName(std::string_view name, std::string& out);

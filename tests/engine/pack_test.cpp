@@ -273,3 +273,36 @@ TEST(ZipCrypto, TheCheckByteFollowsTheDataDescriptorFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+// The directory is read in one piece and indexed by our own walk; it must find what minizip
+// finds: entries behind data that precedes the archive, after an archive comment, the first
+// of two entries of one name, and ZIP64 archives through minizip's own walk.
+TEST_F(PackTest, EntriesAreFoundBehindLeadingDataAfterACommentAndInZip64Archives) {
+  pack_maker::PackWriter writer("");
+  ASSERT_TRUE(writer.Add("a.txt", Bytes("first")));
+  ASSERT_TRUE(writer.Add("A.TXT", Bytes("second")));
+  ASSERT_TRUE(writer.Add("dir/b.txt", Bytes(Compressible())));
+  std::vector<std::uint8_t> archive = writer.Finish();
+  work_.Write("plain.zip", std::string(archive.begin(), archive.end()));
+  work_.Write("lead.zip", std::string(5000, 'x') + std::string(archive.begin(), archive.end()));
+  for (const char* pack : {"plain.zip", "lead.zip"}) {
+    ASSERT_EQ(AttachPack(pack, nullptr), 1) << pack;
+    EXPECT_EQ(Load("a.txt"), "first") << pack;
+    EXPECT_EQ(Load("DIR\\B.txt"), Compressible()) << pack;
+    DetachAllPacks();
+  }
+  work_.Write("src/c.txt", "comment");
+  RunZip("commented.zip", "-z", kTestPassword, "src/c.txt < /dev/null");
+  ASSERT_EQ(AttachPack("commented.zip", kTestPassword), 1);
+  EXPECT_EQ(Load("src/c.txt"), "comment");
+  DetachAllPacks();
+  work_.Write("src/d.txt", "zip64");
+  std::string command = "cd '" + work_.path() + "' && zip -q -fz big.zip src/d.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_EQ(AttachPack("big.zip", nullptr), 1);
+  EXPECT_EQ(Load("src/d.txt"), "zip64") << log_.Text();
+}
+
+}  // namespace
