@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstring>
+#include <string_view>
 
 #include "engine/runtime.h"
+#include "platform/gbk.h"
 #include "ui/list_ctrl.h"
 #include "ui/list_head_item.h"
 #include "ui/scroll_bar.h"
@@ -248,7 +251,14 @@ std::size_t uiUserList::GetUserCount() const {
 void uiUserList::CopyTable(NameTable* table, const LevelRow* rows, std::int32_t count) {
   const std::int32_t kept = rows == nullptr ? 0 : std::clamp<std::int32_t>(count, 0, kLevelRows);
   std::copy(rows, rows + kept, table->rows);
-  for (std::int32_t i = 0; i < kept; ++i) table->rows[i].name[sizeof table->rows[i].name - 1] = '\0';
+  for (std::int32_t i = 0; i < kept; ++i) {
+    char* name = table->rows[i].name;
+    const std::size_t size = sizeof table->rows[i].name;
+    // A name that fills its field is cut on a whole character.
+    if (std::memchr(name, '\0', size) == nullptr) {
+      name[platform::gbk::CutAtBoundary(std::string_view(name, size), size - 1)] = '\0';
+    }
+  }
   table->count = kept;
 }
 

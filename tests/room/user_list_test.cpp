@@ -240,12 +240,26 @@ TEST_F(UserListTest, ATableOfMoreThanAHundredRowsKeepsTheFirstHundred) {
   EXPECT_STREQ(list_->LevelName(5000), "L99");
 }
 
-TEST_F(UserListTest, AnUnterminatedNameIsCutWithinItsRow) {
-  LevelRow row;
-  row.bound = 10;
-  std::memset(row.name, 'x', sizeof row.name);
-  list_->SetLevelTable(&row, 1);
-  EXPECT_EQ(std::strlen(list_->LevelName(5)), sizeof row.name - 1);
+TEST_F(UserListTest, ANameThatFillsItsFieldIsCutOnAWholeCharacterWithinIt) {
+  struct Case {
+    std::string name;  // all of the field, no terminator
+    std::size_t kept;
+  };
+  std::string wide;
+  for (int i = 0; i < 52; ++i) wide += "\xB5\xC8";
+  const Case cases[] = {
+      {std::string(104, 'x'), 103},
+      {wide, 102},
+      {"a" + wide.substr(0, 102) + "b", 103},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(c.name.size(), sizeof LevelRow{}.name);
+    LevelRow row;
+    row.bound = 10;
+    std::memcpy(row.name, c.name.data(), sizeof row.name);
+    list_->SetLevelTable(&row, 1);
+    EXPECT_EQ(std::string(list_->LevelName(5)), c.name.substr(0, c.kept));
+  }
 }
 
 TEST_F(UserListTest, ShowsTheRecordInTwelveFormattedCells) {
