@@ -226,6 +226,17 @@ TEST_F(EndPanelTest, OnlyReleasingTheLeftButtonOverOkClosesIt) {
   EXPECT_THAT(Notifications(), Each(Not(AnyOf(HasSubstr(",0x103,"), HasSubstr(",0x104,"), HasSubstr(",0x210,")))));
 }
 
+TEST_F(EndPanelTest, ThePanelStillDragsThoughItsClicksAreSilent) {
+  const Names names = {"甲", "", "", ""};
+  Fill("甲", names, {1, 0, 0, 0});
+  const int x = panel->GetAbsX();
+  const int y = panel->GetAbsY();
+  Drag(x + 5, y + 5, -30, 20);
+  EXPECT_EQ(panel->GetAbsX(), x - 30);
+  EXPECT_EQ(panel->GetAbsY(), y + 20);
+  EXPECT_TRUE(panel->IsVisible());
+}
+
 TEST_F(EndPanelTest, OtherNotificationsLeaveThePanelOpen) {
   const Names names = {"甲", "", "", ""};
   Fill("甲", names, {1, 0, 0, 0});
