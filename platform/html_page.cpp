@@ -12,6 +12,7 @@
 
 #include "platform/gbk.h"
 #include "platform/glyph_font.h"
+#include "platform/html_limits.h"
 #include "platform/html_master_css.h"
 #include "platform/html_source.h"
 
@@ -238,12 +239,12 @@ struct HtmlPage::Impl final : litehtml::document_container {
     }
     if (sourceChanged) {
       document.reset();
-      std::size_t cut = HtmlNestingCut(source, kMaxHtmlNesting);
-      std::string text = source.substr(0, cut);
+      std::string text = LimitHtmlPage(source);
       document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
       flow = HtmlFlow{};
       FollowHtml(text, false, &flow);
-      flow.certain = flow.certain && cut == source.size();
+      // Text appended to a page the limits changed lands where only a whole parse can tell.
+      flow.certain = flow.certain && text == source;
       sourceChanged = false;
       laidWidth = -1;
     }
@@ -261,7 +262,8 @@ struct HtmlPage::Impl final : litehtml::document_container {
     for (const PendingFragment& f : pending) {
       litehtml::element::ptr parent = body;
       for (const std::string& name : f.path) parent = parent ? LastChildNamed(parent, name) : nullptr;
-      if (!parent || !AppendChildren(*document, parent, f.html)) return false;
+      int depth = static_cast<int>(f.path.size()) + 2;  // html and body
+      if (!parent || !AppendChildren(*document, parent, LimitHtmlFragment(f.html, depth))) return false;
     }
     return true;
   }

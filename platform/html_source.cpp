@@ -10,18 +10,10 @@
 
 #include "platform/gbk.h"
 #include "platform/html_fetch.h"
+#include "platform/html_limits.h"
 
 namespace platform {
 namespace {
-
-// Void elements, and elements that the next sibling closes: none of them deepens the tree.
-constexpr std::array<std::string_view, 29> kFlatElements = {
-    "area", "base", "br",    "col",   "embed", "hr",       "img",   "input",   "link",   "meta",
-    "param", "source", "track", "wbr",  "p",     "li",       "dt",    "dd",      "tr",     "td",
-    "th",   "option", "tbody", "thead", "tfoot", "colgroup", "caption", "optgroup", "frame"};
-// Elements whose text runs to their own closing tag.
-constexpr std::array<std::string_view, 6> kRawTextElements = {"script", "style", "textarea", "title", "xmp",
-                                                              "noscript"};
 
 // The elements an appended fragment may hold: the parser nests them as written.
 constexpr std::array<std::string_view, 22> kFlowElements = {
@@ -141,108 +133,6 @@ std::string PageToUtf8(const std::string& body, const std::string& contentType) 
   if (NamesUtf8(contentType)) return ReplaceInvalidUtf8(body);
   if (!NamesCharset(contentType) && IsValidUtf8(body)) return body;
   return gbk::ToUtf8(body);
-}
-
-namespace {
-
-// A table as the layout will grid it: every row as wide as the widest.
-struct TableGrid {
-  long long rows = 0;
-  long long cols = 0;     // of the current row
-  long long maxCols = 0;
-  long long counted = 0;  // rows x maxCols, as added to the page's total
-};
-
-// The column span a cell's attributes ask for: digits after "colspan=", at least 1.
-long long ColSpan(std::string_view attributes) {
-  std::size_t at = FindNoCase(attributes, "colspan", 0);
-  if (at == std::string_view::npos) return 1;
-  std::size_t i = at + 7;
-  auto skip = [&](const char* chars) {
-    while (i < attributes.size() && std::strchr(chars, attributes[i]) != nullptr) ++i;
-  };
-  skip(" \t\r\n");
-  if (i >= attributes.size() || attributes[i] != '=') return 1;
-  ++i;
-  skip(" \t\r\n\"'");
-  long long span = 0;
-  for (; i < attributes.size() && attributes[i] >= '0' && attributes[i] <= '9'; ++i) {
-    span = std::min<long long>(span * 10 + (attributes[i] - '0'), 1LL << 40);
-  }
-  return std::max<long long>(span, 1);
-}
-
-// Follows the tables of a page; false once their grids together would pass the cap.
-bool TrackTable(const std::string& name, bool closing, std::string_view attributes,
-                std::vector<TableGrid>* tables, long long* total) {
-  if (name == "table") {
-    if (!closing) tables->emplace_back();
-    if (closing && !tables->empty()) tables->pop_back();
-    return true;
-  }
-  if (tables->empty() || closing) return true;
-  TableGrid& t = tables->back();
-  if (name == "tr") {
-    ++t.rows;
-    t.cols = 0;
-  } else if (name == "td" || name == "th") {
-    t.rows = std::max<long long>(t.rows, 1);
-    t.cols = std::min<long long>(t.cols + ColSpan(attributes), 1LL << 40);
-    t.maxCols = std::max(t.maxCols, t.cols);
-  } else {
-    return true;
-  }
-  long long cells =
-      std::min<long long>(t.maxCols, kMaxHtmlTableCells + 1) * std::min<long long>(t.rows, kMaxHtmlTableCells + 1);
-  *total += cells - t.counted;
-  t.counted = cells;
-  return *total <= kMaxHtmlTableCells;
-}
-
-}  // namespace
-
-std::size_t HtmlNestingCut(std::string_view html, int maxDepth) {
-  std::vector<std::string> open;
-  std::vector<TableGrid> tables;
-  long long tableCells = 0;
-  std::size_t pos = 0;
-  while ((pos = html.find('<', pos)) != std::string_view::npos) {
-    std::size_t tagStart = pos;
-    if (html.compare(pos, 4, "<!--") == 0) {
-      std::size_t end = html.find("-->", pos + 4);
-      if (end == std::string_view::npos) break;
-      pos = end + 3;
-      continue;
-    }
-    bool closing = pos + 1 < html.size() && html[pos + 1] == '/';
-    std::size_t nameStart = pos + 1 + (closing ? 1 : 0);
-    if (nameStart >= html.size() || std::isalpha(static_cast<unsigned char>(html[nameStart])) == 0) {
-      ++pos;
-      continue;
-    }
-    std::size_t nameEnd = 0;
-    std::string name = LowerName(html, nameStart, &nameEnd);
-    std::size_t end = TagEnd(html, nameEnd);
-    // A tag still open at the end is left out: the parser may read it otherwise than this scan.
-    if (end == std::string_view::npos) return tagStart;
-    pos = end + 1;
-    if (!TrackTable(name, closing, html.substr(nameEnd, end - nameEnd), &tables, &tableCells)) return tagStart;
-    if (IsOneOf(name, kFlatElements)) continue;
-    if (closing) {
-      // Only a closing tag that matches the innermost element is taken: whatever a parser does
-      // with the others, the count stays at or above its depth.
-      if (!open.empty() && open.back() == name) open.pop_back();
-      continue;
-    }
-    if (static_cast<int>(open.size()) >= maxDepth) return tagStart;
-    open.push_back(name);
-    if (IsOneOf(name, kRawTextElements)) {
-      std::size_t close = FindNoCase(html, "</" + name, pos);
-      if (close == std::string_view::npos) break;
-      pos = close;
-    }
-  }
-  return html.size();
 }
 
 namespace {

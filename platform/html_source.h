@@ -1,5 +1,5 @@
-// The text of a page on its way to the HTML engine: decoded to UTF-8, and cut where its
-// nesting would grow deeper than the engine's recursion can be trusted with.
+// The text of a page on its way to the HTML engine: decoded to UTF-8, its links resolved, and
+// the open elements its end leaves for appended text.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -8,25 +8,11 @@
 
 namespace platform {
 
-// The most elements one page may nest, as counted by HtmlNestingCut.
-inline constexpr int kMaxHtmlNesting = 100;
-// The most cells the tables of one page may grid (rows times the widest row, column spans
-// included): the layout keeps every cell of that grid.
-inline constexpr long long kMaxHtmlTableCells = 1 << 19;
-
 bool IsValidUtf8(std::string_view text);
 
 // A fetched body as UTF-8: as it is when the content type says UTF-8, or when it is valid UTF-8
 // and the type names no other charset; otherwise read as GBK (the system's own code page).
 std::string PageToUtf8(const std::string& body, const std::string& contentType);
-
-// The length of the longest start of html in which no element opens deeper than maxDepth.
-// Elements that close themselves or are closed by their next sibling (br, img, p, li, td...)
-// do not count; comments, quoted attribute values and the text of script and style are
-// skipped, so the count is never below the depth of the tree a parser makes from them
-// divided by the few levels it may add (table sections, list items). The text is also cut
-// before the cell or row that would take the page's table grids past kMaxHtmlTableCells.
-std::size_t HtmlNestingCut(std::string_view html, int maxDepth);
 
 // A link's address taken against the page's own http or https address; an address with a
 // scheme, and any link on another page, stay as written.

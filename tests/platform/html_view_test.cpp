@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/html_fetch.h"
+#include "platform/html_limits.h"
 #include "platform/html_page.h"
 #include "platform/html_source.h"
 #include "platform/window_present.h"
@@ -349,49 +350,96 @@ TEST(HtmlFetchTest, ARedirectionToAnotherSchemeIsNotFollowed) {
   EXPECT_EQ(server.Requests(), 2);
 }
 
-TEST(HtmlSourceTest, NestingIsCutBeforeTheElementThatGoesTooDeep) {
-  struct Case {
-    std::string html;
-    std::size_t cut;
-  };
-  std::string deep;
-  for (int i = 0; i < 5; ++i) deep += "<div>";
-  const Case cases[] = {
-      {"<div><div></div></div>", 22},
-      {deep, 15},                                       // the fourth <div> passes a depth of 3
-      {"<p><p><p><p><br><img><li><li>", 29},             // elements that do not nest
-      {"<b></i><b></i><b><b>", 17},                       // stray closing tags close nothing
-      {"<!-- <div><div><div><div> --><div>", 34},         // comments
-      {"<div title=\"<div><div><div>\"><div>", 34},      // quoted attribute values
-      {"<script><div><div><div><div></script>", 37},     // script text
-      {"<div><div><div", 10},                            // an unfinished tag at the end is left out
-  };
-  for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 3), c.cut) << c.html;
+std::size_t Count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
 }
 
-TEST(HtmlSourceTest, TablesAreCutBeforeTheirGridGrowsPastTheCap) {
-  std::string rows;
-  for (int i = 0; i < 600; ++i) rows += "<tr><td>x";
+std::string Repeat(const std::string& part, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += part;
+  return out;
+}
+
+TEST(HtmlLimitsTest, APageWithinTheLimitsIsLeftAsWritten) {
+  const std::string pages[] = {
+      "<html><head><style>td{color:red}</style></head><body><table><tr><td colspan=\"3\">a</td></tr></table>",
+      "<p>a<b>b</b> &amp; <img src=x width=\"200\">",
+      Repeat("<div>", 97) + "deepest",  // html, body and 97 divs, then the text
+  };
+  for (const std::string& page : pages) EXPECT_EQ(LimitHtmlPage(page), page) << page.substr(0, 60);
+}
+
+TEST(HtmlLimitsTest, ThePagesTreeIsLimitedAsTheParserMadeIt) {
   struct Case {
-    std::string html;
-    std::size_t cut;
+    std::string page;
+    std::vector<std::string> kept;
+    std::vector<std::string> gone;
   };
-  const std::string wide = "<table><tr><td colspan=\"2000000000\">x</td></tr></table>";
-  const std::string tall = "<table><tr><td COLSPAN = 1000>x" + rows + "</table>";
+  const std::string fuzzed =
+      "<tqble><tr><tdlspan=\"2000 cols= 1000>y<tr><td><table><tr><td colspan=22000000000\">x</td></tr>";
   const Case cases[] = {
-      {"<table><tr><td colspan=3>a<td>b</tr></table>", 44},  // whole
-      {wide, 11},  // the cell that asks for two thousand million columns
-      // A quote inside an unquoted value opens nothing, as for the parser.
-      {"<table><tr><td colspan=22000000000\">x</td></tr></table>", 11},
-      // 524 rows of a thousand columns are the most: the first and 523 more.
-      {tall, tall.find("<tr><td>x") + 523 * 9},
-      {"<td colspan=2000000000>", 23},  // no table: the parser drops the cell
+      // Elements deeper than the cap go with what they hold; the text above them stays.
+      {Repeat("<div>", 10) + "shallow" + Repeat("<div>", 140) + "deep", {"shallow"}, {"deep"}},
+      // A quote in an unquoted value belongs to the value, as the parser reads it.
+      {"<table><tr><td colspan=22000000000\">x</td></tr></table>", {"colspan=\"1000\"", ">x<"}, {"22000000000"}},
+      // A quote in a tag's name belongs to the name: the tag is no table part, and is left out.
+      {fuzzed, {"<tqble>"}, {"22000000000", "tdlspan"}},
+      {"<table><tr><td rowspan=99999999 colspan=0>x", {"rowspan=\"65534\"", "colspan=\"1\""}, {"99999999"}},
+      // Spans count only on cells: a cell made by style would take them.
+      {"<div colspan=2000000000 style=\"color:red;display : table-cell\">x</div>", {"color:red", ">x<"},
+       {"colspan", "table-cell"}},
+      {"<style>p{color:red} div{display:/* ; */table-row}</style><p>x", {"color:red"}, {"table-row"}},
+      {"<img width=\"99999999px\" height=12>", {"width=\"10000px\"", "height=\"12\""}, {"99999999"}},
+      {"<p>a<script>document.write('<b>')</script>b", {"<p>a", "b</p>"}, {"script", "write"}},
+      {"<svg><circle r=9999999></circle></svg>x", {">x<"}, {"circle"}},
+      {"<p title='a\"b' x\"y=1>&lt;z&gt;</p>", {"title=\"a&quot;b\"", "&lt;z&gt;"}, {"x\"y"}},
   };
-  for (const Case& c : cases) EXPECT_EQ(HtmlNestingCut(c.html, 100), c.cut) << c.html.substr(0, 60);
+  for (const Case& c : cases) {
+    std::string out = LimitHtmlPage(c.page);
+    for (const std::string& k : c.kept) EXPECT_NE(out.find(k), std::string::npos) << k << " in " << out;
+    for (const std::string& g : c.gone) EXPECT_EQ(out.find(g), std::string::npos) << g << " in " << out;
+    EXPECT_EQ(LimitHtmlPage(out), out) << "limited once is limited";
+  }
+}
+
+TEST(HtmlLimitsTest, NestingStopsAtTheCap) {
+  std::string out = LimitHtmlPage(Repeat("<div>", 300) + "x");
+  EXPECT_EQ(Count(out, "<div>"), static_cast<std::size_t>(kMaxHtmlNesting - 2));  // under html and body
+  // A fragment counts from the elements it is appended in.
+  EXPECT_EQ(LimitHtmlFragment("<b><b><b>x</b></b></b>y", kMaxHtmlNesting - 1), "<b></b>y");
+  EXPECT_EQ(LimitHtmlFragment("<b>x</b>", 2), "<b>x</b>");
+}
+
+TEST(HtmlLimitsTest, TablesStopGrowingAtTheGridCap) {
+  // 524 rows of a thousand columns are the most: the first and 523 more.
+  const std::string tall = "<table><tr><td COLSPAN = 1000>x" + Repeat("<tr><td>x", 600) + "</table>";
+  std::string out = LimitHtmlPage(tall);
+  EXPECT_EQ(Count(out, "<tr>"), 524u);
+  // The cap is the page's: a second table gets what the first left (288 cells).
+  std::string two = LimitHtmlPage(tall + "<table><tr><td colspan=288>y</td><td>z</td></tr></table>after");
+  EXPECT_EQ(Count(two, "<tr>"), 525u);
+  EXPECT_NE(two.find(">y<"), std::string::npos);
+  EXPECT_EQ(two.find(">z<"), std::string::npos);
+  EXPECT_NE(two.find("after"), std::string::npos);
+  // A cell spanning rows carries its columns into the rows below.
+  std::string spans = LimitHtmlPage("<table><tr><td colspan=1000 rowspan=2>a</td></tr>" +
+                                    Repeat("<tr><td colspan=1000>b</td></tr>", 400) + "</table>");
+  EXPECT_EQ(Count(spans, "<tr>"), 262u);
+}
+
+TEST(HtmlLimitsTest, AHugeSpanBehindAStrayQuoteIsLaidOutWithinTheCap) {
+  // Read as a scan would, the quote hides the span; the parser gives the cell 22 000 million
+  // columns, which the layout would make one by one.
   HtmlPage page;
-  page.SetSource(wide + tall);
-  page.Layout(200, 100);
+  page.Append(
+      "<tqble><tr><tdlspan=\"2000 cols= 1000>y<tr><td><table><tr><td colspan=22000000000\">x</td></tr>", 1 << 20);
+  page.Layout(160, 120);
+  page.Append("<tr><tdz</ta", 1 << 20);
+  page.Layout(160, 120);
   EXPECT_GT(page.GetHeight(), 0);
+  EXPECT_LE(page.GetWidth(), 160 * 1000);
 }
 
 TEST(HtmlSourceTest, LinksAreTakenAgainstTheirPage) {
