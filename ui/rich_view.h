@@ -1,7 +1,9 @@
 // The HTML chat view: a control with a web view over its rectangle, showing a page that starts
 // from "ChatView.html" and grows by small HTML fragments written into the open document. The
 // control draws nothing itself. Links clicked in the page never take the view away: every
-// navigation but to "about:blank" is cancelled and its address shown in a message box.
+// navigation but the control's own to "about:blank" while it loads the page is cancelled and
+// its address shown in a message box (a link to "about:blank", or an "app:" link the host turns
+// into one, would otherwise replace the chat with an empty page that later lines miss).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,7 +32,8 @@ class uiRichView : public GUI {
   // A fresh blank page, then the template written and left open. 1.
   BOOL Reset();
   // The appends answer WebView::WriteHTML's result, 0 without a view. Text is not escaped:
-  // markup in it is markup. Each fragment holds at most 1023 bytes, longer ones are cut.
+  // markup in it is markup. Each fragment holds at most 1023 bytes: a longer text is cut on a
+  // whole character, outside its tags, before it is wrapped, so the fragment's markup stays whole.
   BOOL AppendText(const char* text, std::uint32_t argb);
   BOOL AppendBreak();
   BOOL AppendLink(const char* text, const char* href);
@@ -47,10 +50,13 @@ class uiRichView : public GUI {
  private:
   class Sink : public WebViewSink {
    public:
-    // slot 1: only "about:blank" (or no address) passes; anything else shows its scheme as
-    // the caption and the rest as the text of a message box, and is cancelled.
+    // slot 1: only no address, or "about:blank" while the control loads its page, passes;
+    // anything else shows its scheme as the caption and the rest as the text of a message
+    // box, and is cancelled.
     void OnBeforeNavigate(const char* url, std::uint32_t flags, const char* targetFrame, const void* postData,
                           std::uint32_t postLength, const char* headers, BOOL* cancel) override;
+
+    bool loading = false;  // Reset is loading the blank page
   };
 
   BOOL Write(const std::string& fragment);

@@ -137,19 +137,76 @@ TEST_F(RichViewTest, ThePageIsTheTemplateLeftOpenForTheFragments) {
   EXPECT_TRUE(view.GetView()->GetBrowser()->IsOpen());
 }
 
-TEST_F(RichViewTest, LongLinesAreCutToTheFragmentBuffer) {
+TEST_F(RichViewTest, LongTextIsCutBeforeItIsWrappedSoEveryFragmentStaysWhole) {
   uiRichView view;
   Add(view);
-  std::size_t start = Page(view).size();
-  ASSERT_EQ(view.AppendText(std::string(1100, 'x').c_str(), 0), 1);
-  EXPECT_EQ(Page(view).size() - start, 1023u);
-  // A double-byte character that would be split goes whole.
-  std::string wide;
+  const std::string open = "<FONT COLOR=\"#000000\">";
+  const std::string close = "</FONT>";
+  const std::size_t room = 1023 - open.size() - close.size();
+  std::string wide = "x";  // a double-byte character that would be split goes whole
   for (int i = 0; i < 550; ++i) wide += "\xC4\xE3";
-  start = Page(view).size();
-  ASSERT_EQ(view.AppendText(wide.c_str(), 0), 1);
-  EXPECT_EQ(Page(view).size() - start, 1022u);
-  EXPECT_EQ(Page(view).back(), '\xE3');
+  struct Case {
+    std::string text;
+    std::size_t kept;
+  };
+  const Case cases[] = {
+      {std::string(1100, 'x'), room},
+      {wide, room - 1},
+      {std::string(room, 'y'), room},  // fits as it is
+      {std::string(room - 4, 'x') + "<img src=\"e.png\">", room - 4},  // not inside a tag
+      {std::string(room - 2, 'x') + "&amp;", room - 2},                 // nor a character reference
+      {std::string(room - 4, 'x') + "<b>bold</b>", room},               // whole tags stay
+  };
+  for (const Case& c : cases) {
+    std::size_t start = Page(view).size();
+    ASSERT_EQ(view.AppendText(c.text.c_str(), 0), 1);
+    EXPECT_EQ(Page(view).substr(start), open + c.text.substr(0, c.kept) + close) << c.text.substr(room - 8);
+  }
+}
+
+TEST_F(RichViewTest, ALineAfterManyLongLinesStillShows) {
+  uiRichView view;
+  Add(view);
+  const std::string longLine(1100, 'x');
+  for (int i = 0; i < 150; ++i) {
+    ASSERT_EQ(view.AppendText(longLine.c_str(), 0xFF000000u), 1);
+    ASSERT_EQ(view.AppendBreak(), 1);
+  }
+  ASSERT_EQ(view.AppendText("LAST LINE", 0xFF00C000u), 1);
+  ASSERT_EQ(view.ScrollToEnd(), 1);
+  platform::HtmlView* browser = view.GetView()->GetBrowser();
+  const int w = 198;
+  const int h = 98;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  ASSERT_TRUE(browser->Render(pixels.data(), w * 4, w, h));
+  std::size_t green = 0;  // the last line's colour, blended with the white page
+  for (std::uint32_t p : pixels) {
+    int r = static_cast<int>((p >> 16) & 0xFF);
+    int g = static_cast<int>((p >> 8) & 0xFF);
+    green += g > r + 48 ? 1 : 0;
+  }
+  EXPECT_GT(green, 10u);
+}
+
+TEST_F(RichViewTest, AClickedLinkToABlankPageLeavesTheChatOpen) {
+  for (const char* href : {"about:blank", "app:7"}) {
+    uiRichView view;
+    Add(view);
+    ASSERT_EQ(view.AppendLink("LINKLINK", href), 1);
+    platform::HtmlView* browser = view.GetView()->GetBrowser();
+    std::string before = Page(view);
+    Boxes().clear();
+    browser->LButtonDown(12, 18);
+    browser->LButtonUp(12, 18);
+    ASSERT_EQ(Boxes().size(), 1u) << href;
+    EXPECT_EQ(Boxes()[0].caption, "about");
+    EXPECT_EQ(Boxes()[0].text, "blank");
+    EXPECT_EQ(Page(view), before) << href;
+    EXPECT_TRUE(browser->IsOpen());
+    ASSERT_EQ(view.AppendBreak(), 1);
+    EXPECT_EQ(Page(view), before + "<BR>") << href;
+    root_.RemoveChild(&view, false);
+  }
 }
 
 TEST_F(RichViewTest, AMissingTemplateLeavesAnEmptyPageThatStillTakesLines) {
