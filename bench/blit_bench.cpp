@@ -1,5 +1,6 @@
-// Blit kernels on a 1024 x 768 frame against memcpy and pixman's OVER on the same data.
-// Each benchmark reports ratio = kernel time / reference time, timed in the same iterations.
+// Blit kernels on a 1024 x 768 frame against memcpy and pixman's OVER on the same data, the
+// blends in both their AVX2 and SSE2 forms and on two pictures. Each benchmark reports
+// ratio = kernel time / reference time, timed in the same iterations.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -8,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/blend.h"
 #include "engine/surface.h"
 
 namespace {
@@ -83,34 +85,76 @@ pixman_image_t* Wrap(Surface& s) {
                                   reinterpret_cast<std::uint32_t*>(s.GetPixels()), s.GetPitch());
 }
 
-// A blit of a translucent frame onto an opaque one, against pixman's OVER of the same frames.
-template <class Blit>
-void CompareWithPixmanOver(benchmark::State& state, Blit blit) {
+// Every pixel its own alpha, as antialiased edges, shadows and glows have.
+void FillPerPixelAlpha(Surface& s) {
+  std::mt19937 rng(99);
+  for (int y = 0; y < kHeight; ++y) {
+    ARGB* row = s.GetPixels() + y * s.GetStride();
+    for (int x = 0; x < kWidth; ++x) row[x] = static_cast<ARGB>(rng());
+  }
+}
+
+enum class Picture { kBlocks, kPerPixelAlpha };
+enum class Form { kAvx2, kSse2 };
+
+// The form's kernel over the frame (1024 pixels a row, so no pixel is left to the formula).
+void BlendForm(Form form, const BlendArgs& args, Surface& dst, const Surface& src) {
+  const ARGB* from = src.GetPixels();
+  ARGB* to = dst.GetPixels();
+  if (form == Form::kAvx2) {
+    BlendRowsAvx2(args, from, src.GetStride(), to, dst.GetStride(), kWidth, kHeight);
+  } else {
+    BlendRowsSse2(args, from, src.GetStride(), to, dst.GetStride(), kWidth, kHeight, 0);
+  }
+}
+
+// Blends a translucent frame onto an opaque one with the form's kernel, against pixman's OVER
+// of the same frames. First the kernel's frame is checked against the formula's bytes.
+void CompareWithPixmanOver(benchmark::State& state, Picture picture, Form form, const BlendArgs& args) {
+  if (form == Form::kAvx2 && !__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("no AVX2");
+    return;
+  }
   Surface src(kWidth, kHeight, 0);
-  FillTranslucent(src);
+  if (picture == Picture::kBlocks) {
+    FillTranslucent(src);
+  } else {
+    FillPerPixelAlpha(src);
+  }
   Surface dst(kWidth, kHeight, 0);
   FillOpaque(dst);
+  Surface expected(kWidth, kHeight, 0);
+  FillOpaque(expected);
+  BlendForm(form, args, dst, src);
+  for (int y = 0; y < kHeight; ++y) {
+    BlendRowPlain(args, src.GetPixels() + y * src.GetStride(), expected.GetPixels() + y * expected.GetStride(), kWidth);
+    if (std::memcmp(dst.GetPixels() + y * dst.GetStride(), expected.GetPixels() + y * expected.GetStride(),
+                    kWidth * 4) != 0) {
+      state.SkipWithError("the kernel's bytes differ from the formula's");
+      return;
+    }
+  }
   pixman_image_t* from = Wrap(src);
   pixman_image_t* to = Wrap(dst);
   auto over = [&] {
     pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
   };
-  Compare(state, [&] { blit(dst, src); }, over);
+  Compare(state, [&] { BlendForm(form, args, dst, src); }, over);
   pixman_image_unref(from);
   pixman_image_unref(to);
 }
 
 void BM_AlphaBlitVsPixmanOver(benchmark::State& state) {
-  CompareWithPixmanOver(state, [](Surface& dst, const Surface& src) { dst.Blit(0, 0, &src, 0, 0, kWidth, kHeight); });
+  CompareWithPixmanOver(state, static_cast<Picture>(state.range(0)), static_cast<Form>(state.range(1)), BlendArgs{});
 }
-BENCHMARK(BM_AlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
+// Pictures: 0 blocks (clear, solid and translucent regions), 1 per-pixel alpha; forms: 0 AVX2, 1 SSE2.
+BENCHMARK(BM_AlphaBlitVsPixmanOver)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"picture", "sse2"})->Unit(benchmark::kMicrosecond);
 
 // The constant-alpha kernel, for the record, against the same OVER.
 void BM_ConstantAlphaBlitVsPixmanOver(benchmark::State& state) {
-  CompareWithPixmanOver(state, [](Surface& dst, const Surface& src) {
-    dst.BlitAlpha(0, 0, &src, 0, 0, kWidth, kHeight, 160);
-  });
+  CompareWithPixmanOver(state, Picture::kPerPixelAlpha, static_cast<Form>(state.range(0)),
+                        BlendArgs{BlendOp::kOverAlpha, 160, 0});
 }
-BENCHMARK(BM_ConstantAlphaBlitVsPixmanOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConstantAlphaBlitVsPixmanOver)->Arg(0)->Arg(1)->ArgName("sse2")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

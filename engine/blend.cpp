@@ -75,6 +75,10 @@ struct Sse2 {
   static V Sll32(V v) { return _mm_slli_epi32(v, n); }
   template <int n>
   static V Srl16(V v) { return _mm_srli_epi16(v, n); }
+  template <int n>
+  static V Sll16(V v) { return _mm_slli_epi16(v, n); }
+  // Lane 3 of each pixel's four 16-bit lanes (its alpha) into all four.
+  static V SpreadAlpha16(V v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
   static V Eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
   static bool All(V mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
@@ -106,20 +110,30 @@ void BlendRowPlain(const BlendArgs& args, const ARGB* src, ARGB* dst, int n) {
   for (int i = 0; i < n; ++i) dst[i] = PlainPixel(args, src[i], dst[i]);
 }
 
+int BlendRowsSse2(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h,
+                  int from) {
+  int done = 0;
+#if defined(__SSE2__)
+  const VectorKernel<Sse2> kernel(args);
+  for (int row = 0; row < h; ++row) {
+    const std::ptrdiff_t s = static_cast<std::ptrdiff_t>(row) * srcStride + from;
+    const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(row) * dstStride + from;
+    done = kernel.Run(src + s, dst + d, w - from);
+  }
+#endif
+  return from + done;
+}
+
 void BlendRows(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h) {
   if (w <= 0 || h <= 0) return;
   int wide = 0;
 #if defined(__SSE2__)
   if (HasAvx2()) wide = BlendRowsAvx2(args, src, srcStride, dst, dstStride, w, h);
-  const VectorKernel<Sse2> kernel(args);
 #endif
+  const int done = BlendRowsSse2(args, src, srcStride, dst, dstStride, w, h, wide);
   for (int row = 0; row < h; ++row) {
-    const ARGB* from = src + static_cast<std::ptrdiff_t>(row) * srcStride;
-    ARGB* to = dst + static_cast<std::ptrdiff_t>(row) * dstStride;
-    int done = wide;
-#if defined(__SSE2__)
-    done += kernel.Run(from + done, to + done, w - done);
-#endif
-    BlendRowPlain(args, from + done, to + done, w - done);
+    const std::ptrdiff_t s = static_cast<std::ptrdiff_t>(row) * srcStride + done;
+    const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(row) * dstStride + done;
+    BlendRowPlain(args, src + s, dst + d, w - done);
   }
 }

@@ -26,6 +26,10 @@ struct BlendArgs {
 void BlendRows(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h);
 // The formulas pixel by pixel; the fast kernels give exactly these bytes.
 void BlendRowPlain(const BlendArgs& args, const ARGB* src, ARGB* dst, int n);
+// The SSE2 kernels over the pixels of each row from `from` on, as far as whole vectors of 4
+// go; answers the pixels done per row, `from` included (`from` alone without SSE2).
+int BlendRowsSse2(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h,
+                  int from);
 // The AVX2 kernels over the leading multiple of 8 pixels of each row; answers the pixels done
 // per row. Only for processors that have AVX2 (BlendRows checks).
 int BlendRowsAvx2(const BlendArgs& args, const ARGB* src, int srcStride, ARGB* dst, int dstStride, int w, int h);

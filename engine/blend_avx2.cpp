@@ -32,6 +32,10 @@ struct Avx2 {
   static V Sll32(V v) { return _mm256_slli_epi32(v, n); }
   template <int n>
   static V Srl16(V v) { return _mm256_srli_epi16(v, n); }
+  template <int n>
+  static V Sll16(V v) { return _mm256_slli_epi16(v, n); }
+  // Lane 3 of each pixel's four 16-bit lanes (its alpha) into all four.
+  static V SpreadAlpha16(V v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
   static V Eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
   static bool All(V mask) { return _mm256_movemask_epi8(mask) == -1; }
   static V And(V a, V b) { return _mm256_and_si256(a, b); }

@@ -30,16 +30,16 @@ class VectorKernel {
     switch (args_.op) {
       case BlendOp::kOver:
         for (; i + 4 * step <= n; i += 4 * step) OverBlock(src + i, dst + i);
-        for (; i + step <= n; i += step) Over<true, false, false>(src + i, dst + i);
+        for (; i + step <= n; i += step) OverPlain(src + i, dst + i);
         break;
       case BlendOp::kOverAlpha:
-        for (; i + step <= n; i += step) Over<false, false, false>(src + i, dst + i);
+        for (; i + step <= n; i += step) Over<false, false>(src + i, dst + i);
         break;
       case BlendOp::kOverTint:
-        for (; i + step <= n; i += step) Over<false, true, false>(src + i, dst + i);
+        for (; i + step <= n; i += step) Over<true, false>(src + i, dst + i);
         break;
       case BlendOp::kGray:
-        for (; i + step <= n; i += step) Over<false, false, true>(src + i, dst + i);
+        for (; i + step <= n; i += step) Over<false, true>(src + i, dst + i);
         break;
       case BlendOp::kAdd:
         for (; i + step <= n; i += step) Add<false, false>(src + i, dst + i);
@@ -109,23 +109,53 @@ class VectorKernel {
     }
     const V any = T::Or(T::Or(s0, s1), T::Or(s2, s3));
     if (T::All(T::Eq32(T::And(any, alphaMask_), zero_))) return;
-    for (int v = 0; v < 4; ++v) Over<true, false, false>(src + v * T::kPixels, dst + v * T::kPixels);
+    // Mixed runs: each vector is blended whole, its clear and opaque pixels by the selects.
+    OverMixed(s0, dst);
+    OverMixed(s1, dst + T::kPixels);
+    OverMixed(s2, dst + 2 * T::kPixels);
+    OverMixed(s3, dst + 3 * T::kPixels);
   }
 
-  template <bool kPlain, bool kTint, bool kGrey>
+  // (c x a + d x (255 - a)) >> 8 for the channels of the pixels that s16 and d16 widen, as
+  // (d x 256 - d + (c - d) x a) >> 8: one product, exact in 16-bit lanes since the true sum
+  // never exceeds 255 x 255. The source's alpha lane carries a into every lane of its pixel.
+  static V MixByAlpha(V s16, V d16) {
+    const V a16 = T::SpreadAlpha16(s16);
+    const V d255 = T::Sub16(T::template Sll16<8>(d16), d16);
+    return T::template Srl16<8>(T::Add16(d255, T::Mul16(T::Sub16(s16, d16), a16)));
+  }
+
+  // The plain blend by the source alpha: transparent pixels keep the destination, opaque ones
+  // take the source, the rest mix their colour and keep the destination's alpha.
+  void OverPlain(const ARGB* src, ARGB* dst) const {
+    const V s = T::Load(src);
+    const V a = T::template Srl32<24>(s);
+    if (T::All(T::Eq32(a, zero_))) return;
+    if (T::All(T::Eq32(a, ff_))) {
+      T::Store(dst, s);
+      return;
+    }
+    OverMixed(s, dst);
+  }
+
+  void OverMixed(V s, ARGB* dst) const {
+    const V a = T::template Srl32<24>(s);
+    const V d = T::Load(dst);
+    const V mixed = T::Pack16(MixByAlpha(T::UnpackLo8(s, zero_), T::UnpackLo8(d, zero_)),
+                              MixByAlpha(T::UnpackHi8(s, zero_), T::UnpackHi8(d, zero_)));
+    const V kept = Select(T::Or(alphaMask_, T::Eq32(a, zero_)), d, mixed);
+    T::Store(dst, Select(T::Eq32(a, ff_), s, kept));
+  }
+
+  // The blend by the source alpha weighted with k, of the source's, the tint's or the grey colour.
+  template <bool kTint, bool kGrey>
   void Over(const ARGB* src, ARGB* dst) const {
     const V s = T::Load(src);
     const V a = T::template Srl32<24>(s);
     const V skip = T::Eq32(a, zero_);
     if (T::All(skip)) return;
-    if constexpr (kPlain) {
-      if (T::All(T::Eq32(a, ff_))) {
-        T::Store(dst, s);
-        return;
-      }
-    }
     const V d = T::Load(dst);
-    const V e = kPlain ? a : Weight(a);
+    const V e = Weight(a);
     const V c = Colour<kTint, kGrey>(s);
     V out = Select(alphaMask_, d, T::Pack16(Mix(c, d, e, false), Mix(c, d, e, true)));
     out = Select(T::Eq32(e, ff_), T::Or(T::And(s, alphaMask_), c), out);

@@ -103,10 +103,17 @@ TEST(SurfaceBlend, FastKernelsGiveTheFormulasBytes) {
         const BlendArgs args{op, k, static_cast<ARGB>(rng())};
         const std::vector<ARGB> src = RandomRow(rng, n * rows);
         std::vector<ARGB> fast = RandomRow(rng, n * rows);
+        std::vector<ARGB> sse2 = fast;
         std::vector<ARGB> plain = fast;
         BlendRows(args, src.data(), n, fast.data(), n, n, rows);
+        // The SSE2 form alone, as processors without AVX2 run it.
+        const int done = BlendRowsSse2(args, src.data(), n, sse2.data(), n, n, rows, 0);
+        for (int row = 0; row < rows; ++row) {
+          BlendRowPlain(args, src.data() + row * n + done, sse2.data() + row * n + done, n - done);
+        }
         BlendRowPlain(args, src.data(), plain.data(), n * rows);
         ASSERT_EQ(fast, plain) << "op " << static_cast<int>(op) << " k " << k << " n " << n;
+        ASSERT_EQ(sse2, plain) << "SSE2 op " << static_cast<int>(op) << " k " << k << " n " << n;
       }
     }
   }
