@@ -1,7 +1,8 @@
 // One frame of a 1024 x 768 window in which a single 100 x 30 control changed, against the
 // same frame redrawn whole. Both build the same display list (a background, a grid of
 // controls with captions); the first replays and presents only the dirty rectangle. The
-// ratio (whole / one control) should be at least 20.
+// ratio (whole / one control) should be at least 20, offscreen and on an X server, where
+// every present is a round trip: run it under a display (xvfb-run) to measure that case.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -43,7 +44,9 @@ void DrawTree(Painter* painter, const Texture& background, const Texture& button
 }
 
 void BM_OneControlAgainstWholeWindow(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // Without a display the window is offscreen; with one it is a real window on it.
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') setenv("SDL_VIDEODRIVER", "offscreen", 0);
   InitHandlePools();
   platform::HWND window = platform::CreateWindowEx(0, "static", "bench", platform::WS_POPUP | platform::WS_VISIBLE, 0,
                                                    0, kWidth, kHeight, nullptr, nullptr, nullptr, nullptr);
