@@ -69,6 +69,20 @@ bool AesCfbCipher::Decrypt(const std::uint8_t* in, std::uint8_t* out, std::uint3
   return Run(in, out, length, iv, num, false);
 }
 
+// Mid-block the vector's bytes from the start position on are the key stream, each replaced by
+// its cipher byte as it is used. Done here because OpenSSL 3.0 patch releases disagree on what
+// a start position given to EVP means. Returns how many bytes it took.
+std::uint32_t AesCfbCipher::RunPartialBlock(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
+                                            std::uint8_t vector[16], std::uint32_t start, bool encrypt) {
+  std::uint32_t taken = 0;
+  for (std::uint32_t i = start; start != 0 && i < 16 && taken < length; ++i, ++taken) {
+    std::uint8_t inByte = in[taken];
+    out[taken] = static_cast<std::uint8_t>(vector[i] ^ inByte);
+    vector[i] = encrypt ? out[taken] : inByte;
+  }
+  return taken;
+}
+
 bool AesCfbCipher::Run(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length, const std::uint8_t iv[16],
                        std::int32_t num, bool encrypt) {
   if (length == 0) return true;
@@ -81,21 +95,28 @@ bool AesCfbCipher::Run(const std::uint8_t* in, std::uint8_t* out, std::uint32_t 
   }
   std::uint8_t vector[16];
   std::memcpy(vector, iv, sizeof vector);
+  std::uint32_t taken = RunPartialBlock(in, out, length, vector, static_cast<std::uint32_t>(num) % 16, encrypt);
+  in += taken;
+  out += taken;
+  length -= taken;
 
-  std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> ctx(EVP_CIPHER_CTX_new());
-  bool ok = ctx != nullptr &&
-            EVP_CipherInit_ex(ctx.get(), CipherFor(keyLength), nullptr, key, vector, encrypt ? 1 : 0) == 1 &&
-            EVP_CIPHER_CTX_set_num(ctx.get(), static_cast<int>(static_cast<std::uint32_t>(num) % 16)) == 1;
-  while (ok && length > 0) {
-    std::uint32_t step = std::min(length, kChunk);
-    int written = 0;
-    ok = EVP_CipherUpdate(ctx.get(), out, &written, in, static_cast<int>(step)) == 1 &&
-         written == static_cast<int>(step);
-    in += step;
-    out += step;
-    length -= step;
+  bool ok = true;
+  if (length > 0) {
+    std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> ctx(EVP_CIPHER_CTX_new());
+    ok = ctx != nullptr &&
+         EVP_CipherInit_ex(ctx.get(), CipherFor(keyLength), nullptr, key, vector, encrypt ? 1 : 0) == 1;
+    while (ok && length > 0) {
+      std::uint32_t step = std::min(length, kChunk);
+      int written = 0;
+      ok = EVP_CipherUpdate(ctx.get(), out, &written, in, static_cast<int>(step)) == 1 &&
+           written == static_cast<int>(step);
+      in += step;
+      out += step;
+      length -= step;
+    }
   }
   OPENSSL_cleanse(key, sizeof key);
+  OPENSSL_cleanse(vector, sizeof vector);
   if (!ok) EngineLog(LOG_INFO, "Packet cipher failed");
   return ok;
 }

@@ -29,6 +29,8 @@ class AesCfbCipher {
  private:
   bool Run(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length, const std::uint8_t iv[16], std::int32_t num,
            bool encrypt);
+  static std::uint32_t RunPartialBlock(const std::uint8_t* in, std::uint8_t* out, std::uint32_t length,
+                                       std::uint8_t vector[16], std::uint32_t start, bool encrypt);
 
   // The key is installed on the UI thread and used on the network thread too.
   mutable std::mutex lock_;

@@ -135,6 +135,42 @@ TEST(AesCfbCipherTest, StartPositionIsTakenWithinOneBlock) {
   EXPECT_EQ(at3[0], iv[3] ^ plain[0]);
 }
 
+// From a start position n the vector's bytes n..15 are the first key stream; the next block's
+// key stream enciphers the vector with those bytes replaced by the cipher bytes, which is a
+// fresh start from that vector.
+TEST(AesCfbCipherTest, AStartPositionFeedsTheCipherBytesIntoTheNextBlock) {
+  const auto iv = Hex(kIv);
+  const auto plain = Hex(kPlain);
+  for (std::uint32_t start : {1u, 3u, 15u, 16u + 5u}) {
+    SCOPED_TRACE(start);
+    const std::uint32_t n = start % 16;
+    AesCfbCipher cipher;
+    std::vector<std::uint8_t> out(plain.size());
+    ASSERT_TRUE(cipher.Encrypt(plain.data(), out.data(), 64, iv.data(), static_cast<std::int32_t>(start)));
+
+    const std::uint32_t first = 16 - n;
+    std::vector<std::uint8_t> expected(plain.size());
+    for (std::uint32_t i = 0; i < first; ++i) expected[i] = iv[n + i] ^ plain[i];
+    std::vector<std::uint8_t> next(iv.begin(), iv.begin() + n);
+    next.insert(next.end(), expected.begin(), expected.begin() + first);
+    ASSERT_TRUE(cipher.Encrypt(plain.data() + first, expected.data() + first, 64 - first, next.data(), 0));
+    EXPECT_EQ(out, expected);
+
+    std::vector<std::uint8_t> back(plain.size());
+    ASSERT_TRUE(cipher.Decrypt(out.data(), back.data(), 64, iv.data(), static_cast<std::int32_t>(start)));
+    EXPECT_EQ(back, plain);
+  }
+}
+
+TEST(AesCfbCipherTest, AStartPositionWithFewerBytesThanTheBlockLeaves) {
+  const auto iv = Hex(kIv);
+  const auto plain = Hex(kPlain);
+  AesCfbCipher cipher;
+  std::uint8_t out[4] = {};
+  ASSERT_TRUE(cipher.Encrypt(plain.data(), out, 4, iv.data(), 10));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], iv[10 + i] ^ plain[i]) << i;
+}
+
 TEST(AesCfbCipherTest, ZeroLengthTouchesNothing) {
   const auto iv = Hex(kIv);
   AesCfbCipher cipher;
