@@ -1,5 +1,6 @@
 #include "engine/logger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,6 +27,25 @@ const char* LastSeparator(const char* path) {
     if (*p == '\\' || *p == '/') last = p;
   }
   return last;
+}
+
+// The log is a text file: each LF is stored as CR LF, so a line's "\n\r" ends CR LF CR.
+void WriteText(std::FILE* file, const char* text, std::size_t size) {
+  const char* end = text + size;
+  while (text < end) {
+    const char* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<std::size_t>(end - text)));
+    const char* stop = lf ? lf : end;
+    std::fwrite(text, 1, static_cast<std::size_t>(stop - text), file);
+    if (lf == nullptr) break;
+    std::fwrite("\r\n", 1, 2, file);
+    text = lf + 1;
+  }
+}
+
+void WriteTextLine(std::FILE* file, const char* format, const char* name) {
+  char line[2 * MAX_PATH];
+  int n = std::snprintf(line, sizeof line, format, name);
+  if (n > 0) WriteText(file, line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
 }
 
 [[noreturn]] void FatalBox(platform::HWND owner, const char* text, const char* caption) {
@@ -93,14 +113,14 @@ int Logger::OpenFile() {
 
   if (fileIndex_ > 0) {
     if (file_ != nullptr) {
-      std::fprintf(file_, "日志文件已满,创建新文件 %s!\n\r", name);
+      WriteTextLine(file_, "日志文件已满,创建新文件 %s!\n\r", name);
       std::fclose(file_);
     }
-    file_ = std::fopen(platform::OsPath(path).c_str(), "wb");
+    file_ = platform::CreateFileReplacingLink(path);
     if (file_ == nullptr) FatalBox(owner_, "无法创建日志文件！程序结束！", "日志系统");
-    std::fprintf(file_, "创建新文件 %s,上一日志文件已满！\n\r", name);
+    WriteTextLine(file_, "创建新文件 %s,上一日志文件已满！\n\r", name);
   } else {
-    file_ = std::fopen(platform::OsPath(path).c_str(), "wb");
+    file_ = platform::CreateFileReplacingLink(path);
     if (file_ == nullptr) {
       platform::MessageBox(owner_, "无法创建日志文件！程序结束！", "日志系统", platform::MB_OK);
       return -1;
@@ -153,7 +173,7 @@ void Logger::Flush() {
   spare_ = text;
 
   if (file_ != nullptr) {
-    std::fwrite(text, 1, size, file_);
+    WriteText(file_, text, size);
     std::fflush(file_);
   }
   if (consoleOn_ && consoleOpen_) {

@@ -1,9 +1,12 @@
 #include "platform/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -85,6 +88,18 @@ bool IsDirectory(const char* name) {
   struct stat st;
   std::string path = OsPath(name);
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::FILE* CreateFileReplacingLink(const char* name) {
+  std::string path = OsPath(name);
+  if (path.empty()) return nullptr;
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags, 0644);
+  if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0) fd = open(path.c_str(), kFlags | O_EXCL, 0644);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) close(fd);
+  return file;
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The one road from a program file name to the operating system.
 #pragma once
+#include <cstdio>
 #include <string>
 
 namespace platform {
@@ -12,5 +13,9 @@ std::string OsPath(const char* name);
 
 // True when the name (GBK) names an existing directory.
 bool IsDirectory(const char* name);
+
+// Creates (or empties) the file for writing without following a symbolic link in its place:
+// such a link is removed and a plain file made instead. Null when that fails.
+std::FILE* CreateFileReplacingLink(const char* name);
 
 }  // namespace platform

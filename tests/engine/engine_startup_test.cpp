@@ -28,11 +28,11 @@ std::vector<std::string> Texts(const std::string& log) {
   std::vector<std::string> lines;
   std::size_t pos = 0;
   while (pos < log.size()) {
-    std::size_t end = log.find("\n\r", pos);
+    std::size_t end = log.find("\r\n\r", pos);
     if (end == std::string::npos) end = log.size();
     std::string line = log.substr(pos, end - pos);
     lines.push_back(line.size() > 11 ? line.substr(11) : line);
-    pos = end + 2;
+    pos = end + 3;
   }
   return lines;
 }

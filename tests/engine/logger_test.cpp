@@ -76,18 +76,19 @@ std::string TimeNow() {
   return text;
 }
 
-// Splits a log into its "\n\r"-terminated pieces (a last unterminated piece is kept as is).
+// Splits a log into its lines, each ending CR LF CR as a text-mode file stores "\n\r" (a last
+// unterminated piece is kept as is).
 std::vector<std::string> Lines(const std::string& log) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < log.size()) {
-    std::size_t end = log.find("\n\r", start);
+    std::size_t end = log.find("\r\n\r", start);
     if (end == std::string::npos) {
       lines.push_back(log.substr(start));
       break;
     }
-    lines.push_back(log.substr(start, end + 2 - start));
-    start = end + 2;
+    lines.push_back(log.substr(start, end + 3 - start));
+    start = end + 3;
   }
   return lines;
 }
@@ -131,7 +132,33 @@ class LogFolder : public ::testing::Test {
   std::string savedProgram_;
 };
 
-TEST_F(LogFolder, LinesAreTimeTextAndTextEndingInLfCr) {
+TEST_F(LogFolder, ALinkInPlaceOfTheLogIsReplacedNotWrittenThrough) {
+  struct Case {
+    const char* name;
+    bool targetExists;
+  } cases[] = {{"to a file", true}, {"dangling", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir elsewhere;
+    if (c.targetExists) elsewhere.Write("target", "kept");
+    std::filesystem::remove(dir_.File("Room~0.log"));
+    std::filesystem::create_symlink(elsewhere.File("target"), dir_.File("Room~0.log"));
+
+    Logger logger;
+    ASSERT_EQ(logger.Init(nullptr, nullptr, 0, 0, 1), 1);
+    logger.Write(LOG_INFO, "line");
+    logger.Close();
+
+    EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("Room~0.log")));
+    EXPECT_EQ(Text(Log()), "line\r\n\r");
+    EXPECT_EQ(elsewhere.Exists("target"), c.targetExists);
+    if (c.targetExists) {
+      EXPECT_EQ(elsewhere.Read("target"), "kept");
+    }
+  }
+}
+
+TEST_F(LogFolder, LinesAreTimeTextAndTextEndingInCrLfCr) {
   Logger logger;
   ASSERT_EQ(logger.Init(nullptr, nullptr, 0, 0, 1), 1);
   EXPECT_EQ(Log(), "");  // opening writes nothing: "Initializing" never reaches the file
@@ -142,12 +169,12 @@ TEST_F(LogFolder, LinesAreTimeTextAndTextEndingInLfCr) {
   logger.Write(LOG_INFO, "正在加载资源...");
 
   std::string log = Log();
-  ASSERT_EQ(log.size(), 2 * 13 + std::strlen("DARU'D ORAV ORAZUZ.") + std::strlen("正在加载资源..."));
+  ASSERT_EQ(log.size(), 2 * 14 + std::strlen("DARU'D ORAV ORAZUZ.") + std::strlen("正在加载资源..."));
   std::string time = log.substr(1, 8);
   EXPECT_TRUE(time == before || time == after) << time;
-  EXPECT_EQ(log.substr(0, 32), "[" + time + "] DARU'D ORAV ORAZUZ.\n\r");
+  EXPECT_EQ(log.substr(0, 33), "[" + time + "] DARU'D ORAV ORAZUZ.\r\n\r");
   // GBK bytes of the text as they were given, no conversion on the way.
-  EXPECT_EQ(Text(Lines(log)[1]), "\xD5\xFD\xD4\xDA\xBC\xD3\xD4\xD8\xD7\xCA\xD4\xB4...\n\r");
+  EXPECT_EQ(Text(Lines(log)[1]), "\xD5\xFD\xD4\xDA\xBC\xD3\xD4\xD8\xD7\xCA\xD4\xB4...\r\n\r");
   EXPECT_EQ(log.find("Initializing"), std::string::npos);
 }
 
@@ -203,18 +230,18 @@ TEST_F(LogFolder, Line3601GoesToTheNextFileWithTheHandOverTexts) {
 
   std::vector<std::string> first = Lines(Log(0));
   ASSERT_EQ(first.size(), 3601u);
-  for (int i = 1; i <= 3600; ++i) ASSERT_EQ(Text(first[i - 1]), "line " + std::to_string(i) + "\n\r");
-  // "日志文件已满,创建新文件 Room~1.log!\n\r" in GBK
+  for (int i = 1; i <= 3600; ++i) ASSERT_EQ(Text(first[i - 1]), "line " + std::to_string(i) + "\r\n\r");
+  // "日志文件已满,创建新文件 Room~1.log!\r\n\r" in GBK
   EXPECT_EQ(first[3600],
-            "\xC8\xD5\xD6\xBE\xCE\xC4\xBC\xFE\xD2\xD1\xC2\xFA,\xB4\xB4\xBD\xA8\xD0\xC2\xCE\xC4\xBC\xFE Room~1.log!\n\r");
+            "\xC8\xD5\xD6\xBE\xCE\xC4\xBC\xFE\xD2\xD1\xC2\xFA,\xB4\xB4\xBD\xA8\xD0\xC2\xCE\xC4\xBC\xFE Room~1.log!\r\n\r");
 
   std::vector<std::string> second = Lines(Log(1));
   ASSERT_EQ(second.size(), 2u);
-  // "创建新文件 Room~1.log,上一日志文件已满！\n\r" in GBK
+  // "创建新文件 Room~1.log,上一日志文件已满！\r\n\r" in GBK
   EXPECT_EQ(second[0],
             "\xB4\xB4\xBD\xA8\xD0\xC2\xCE\xC4\xBC\xFE Room~1.log,"
-            "\xC9\xCF\xD2\xBB\xC8\xD5\xD6\xBE\xCE\xC4\xBC\xFE\xD2\xD1\xC2\xFA\xA3\xA1\n\r");
-  EXPECT_EQ(Text(second[1]), "line 3601\n\r");
+            "\xC9\xCF\xD2\xBB\xC8\xD5\xD6\xBE\xCE\xC4\xBC\xFE\xD2\xD1\xC2\xFA\xA3\xA1\r\n\r");
+  EXPECT_EQ(Text(second[1]), "line 3601\r\n\r");
 }
 
 TEST_F(LogFolder, WarningsAndErrorsShowTheirBoxAfterTheLineIsInTheFile) {
@@ -242,7 +269,7 @@ TEST_F(LogFolder, WarningsAndErrorsShowTheirBoxAfterTheLineIsInTheFile) {
     EXPECT_EQ(g_boxes[0].text, text);  // the bare text, without the time
     EXPECT_EQ(g_boxes[0].caption, c.caption);
     EXPECT_EQ(g_boxes[0].type, c.type);
-    EXPECT_NE(g_boxes[0].fileAtBox.find("] " + text + "\n\r"), std::string::npos);
+    EXPECT_NE(g_boxes[0].fileAtBox.find("] " + text + "\r\n\r"), std::string::npos);
   }
 }
 
@@ -254,7 +281,7 @@ TEST_F(LogFolder, AnOpenBoxDoesNotBlockOtherWriters) {
   if (g_writer.joinable()) g_writer.join();
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_TRUE(g_boxes[0].otherWriterFinished);
-  EXPECT_NE(Log().find("] written while the box is open\n\r"), std::string::npos);
+  EXPECT_NE(Log().find("] written while the box is open\r\n\r"), std::string::npos);
 }
 
 TEST_F(LogFolder, ATextOfTheRemainingSpaceMinus20FlushesFirst) {
@@ -284,13 +311,13 @@ TEST_F(LogFolder, ATextOfTheRemainingSpaceMinus20FlushesFirst) {
       continue;
     }
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(Text(lines[0]), "first\n\r");
+    EXPECT_EQ(Text(lines[0]), "first\r\n\r");
 
     // The long line was kept whole and goes out with the flush that the next line forces.
     logger.Write(LOG_INFO, std::string(100, 'n').c_str());
     lines = Lines(dir.Read("Room~0.log"));
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(Text(lines[1]), big + "\n\r");
+    EXPECT_EQ(Text(lines[1]), big + "\r\n\r");
   }
 }
 
@@ -309,9 +336,9 @@ TEST_F(LogFolder, EngineLogFormatsIntoABoundedBuffer) {
 
   std::vector<std::string> lines = Lines(Log());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(Text(lines[0]), "Version: 2.6.1016\n\r");
-  EXPECT_EQ(Text(lines[1]), std::string(8191, 'h') + "\n\r");
-  EXPECT_EQ(Text(lines[2]), std::string(8190, 'g') + "\n\r");
+  EXPECT_EQ(Text(lines[0]), "Version: 2.6.1016\r\n\r");
+  EXPECT_EQ(Text(lines[1]), std::string(8191, 'h') + "\r\n\r");
+  EXPECT_EQ(Text(lines[2]), std::string(8190, 'g') + "\r\n\r");
 }
 
 // The notice's text, as the build enciphers it.
@@ -350,7 +377,7 @@ TEST_F(LogFolder, StartupNoticeIsLoggedOnlyWithATitle) {
   EXPECT_EQ(Log(), "");
 
   LogStartupNotice("Notice");
-  EXPECT_EQ(Text(Log()), std::string("\n\nNotice\n\n") + kNoticeText + "\n\r")
+  EXPECT_EQ(Text(Log()), std::string("\r\n\r\nNotice\r\n\r\n") + kNoticeText + "\r\n\r")
       << "The notice block for this key:\n"
       << MakeNoticeBlock();
 }

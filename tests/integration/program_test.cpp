@@ -57,10 +57,10 @@ TEST_F(ProgramFolder, StartsTheEngineLoadsTheDescriptionAndReleases) {
 
   std::string log = Log();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.find("DARU'D ORAV ORAZUZ.\n\r"), 11u) << log;
-  EXPECT_NE(log.find("] Version: 2.6.1016\n\r"), std::string::npos);
+  EXPECT_EQ(log.find("DARU'D ORAV ORAZUZ.\r\n\r"), 11u) << log;
+  EXPECT_NE(log.find("] Version: 2.6.1016\r\n\r"), std::string::npos);
   EXPECT_NE(log.find("] Make Time = "), std::string::npos);
-  std::string last = "] Successful release.\n\r";
+  std::string last = "] Successful release.\r\n\r";
   ASSERT_GE(log.size(), last.size());
   EXPECT_EQ(log.substr(log.size() - last.size()), last) << log;
   EXPECT_EQ(log.find("secret-launch-token"), std::string::npos);
@@ -75,7 +75,7 @@ TEST_F(ProgramFolder, LoadsTheDescriptionAndEveryResourceFromThePack) {
   std::string log = Log();
   EXPECT_NE(log.find("] Make Time = "), std::string::npos) << log;
   EXPECT_EQ(log.find("failure"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos);
+  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos);
 }
 
 TEST_F(ProgramFolder, AMissingDescriptionIsLoggedAndTheProgramStillReleases) {
@@ -85,8 +85,8 @@ TEST_F(ProgramFolder, AMissingDescriptionIsLoggedAndTheProgramStillReleases) {
   EXPECT_EQ(result.exitCode, 0);
   std::string log = Log();
   EXPECT_NE(log.find("] Loading resources configuration "), std::string::npos) << log;
-  EXPECT_NE(log.find("] Can't load global resources!\n\r"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos);
+  EXPECT_NE(log.find("] Can't load global resources!\r\n\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos);
 }
 
 }  // namespace

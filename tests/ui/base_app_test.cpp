@@ -145,7 +145,7 @@ TEST_F(BaseAppTest, AReleaseRefusedByTheApplicationKeepsEverything) {
   EXPECT_EQ(engine_state::g_logger, nullptr);
   EXPECT_EQ(uiRoot::FindRoot(hwnd_), nullptr);
   std::string log = dir_.Read("App~0.log");
-  std::string last = "] Successful release.\n\r";
+  std::string last = "] Successful release.\r\n\r";
   EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
@@ -161,7 +161,7 @@ TEST_F(BaseAppTest, AFailingGlobalResourceStepIsLoggedAndInitFails) {
   EngineParams params;
   EXPECT_EQ(app_.Init(nullptr, &params, nullptr), 0);
   app_.Release(nullptr);
-  EXPECT_NE(dir_.Read("App~0.log").find("] Can't load global resources!\n\r"), std::string::npos);
+  EXPECT_NE(dir_.Read("App~0.log").find("] Can't load global resources!\r\n\r"), std::string::npos);
 }
 
 }  // namespace

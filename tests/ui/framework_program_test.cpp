@@ -84,10 +84,10 @@ TEST(FrameworkProgram, RunsItsWindowUntilSigtermThenReleasesInOrder) {
   std::string log = dir.Read("Frame~0.log");
   std::vector<std::string> texts;
   for (std::size_t pos = 0; pos < log.size();) {
-    std::size_t end = log.find("\n\r", pos);
+    std::size_t end = log.find("\r\n\r", pos);
     if (end == std::string::npos) break;
     texts.push_back(log.substr(pos + 11, end - pos - 11));
-    pos = end + 2;
+    pos = end + 3;
   }
   ASSERT_GE(texts.size(), 3u) << log;
   EXPECT_EQ(texts.front(), "DARU'D ORAV ORAZUZ.");
