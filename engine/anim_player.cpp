@@ -79,7 +79,8 @@ int AnimPlayer::ShowFrame(std::int64_t index, int mute, int force) {
   if (frames_.empty()) return 0;
   std::int64_t count = static_cast<std::int64_t>(frames_.size());
   std::int32_t shown = static_cast<std::int32_t>(((index % count) + count) % count);
-  changed_ = (force || shown != index_) ? 1 : 0;
+  // Raised, never lowered here: a change not yet drawn stays pending until ClearChanged.
+  if (force || shown != index_) changed_ = 1;
   index_ = shown;
   const AnimFrameItem* item = frames_[static_cast<std::size_t>(shown)];
   wait_ = ClampToInt32(item->wait);

@@ -71,6 +71,7 @@ TEST_F(AnimPlayerTest, SetFrameTakesTheIndexModuloTheCount) {
   } cases[] = {{-1, 4}, {7, 2}, {0, 0}, {-6, 4}, {10, 0}, {2147483647, 2}, {-2147483647 - 1, 2}};
   for (const Case& c : cases) EXPECT_EQ(player_.SetFrame(c.index, 1, 0), c.shown) << c.index;
   EXPECT_EQ(player_.GetCurrentFrame()->x, 2);
+  player_.ClearChanged();
   player_.SetFrame(2, 1, 0);
   EXPECT_FALSE(player_.changed());
   player_.SetFrame(2, 1, 1);
@@ -78,6 +79,28 @@ TEST_F(AnimPlayerTest, SetFrameTakesTheIndexModuloTheCount) {
   player_.ClearChanged();
   player_.SetFrame(3, 1, 0);
   EXPECT_TRUE(player_.changed());
+}
+
+// The drawer repaints only when the flag is up, so a change must survive every later call
+// until it clears the flag.
+TEST_F(AnimPlayerTest, AChangeStaysPendingUntilTheDrawerClearsIt) {
+  Fill(4);
+  struct Case {
+    const char* name;
+    std::vector<int> frames;  // shown one after another, without force, after a draw at frame 0
+    bool changed;
+  } cases[] = {
+      {"same frame", {0}, false},
+      {"another frame, then the same again", {2, 2}, true},
+      {"two others, then the last again", {1, 3, 3}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player_.SetFrame(0, 1, 0);
+    player_.ClearChanged();
+    for (int frame : c.frames) player_.SetFrame(frame, 1, 0);
+    EXPECT_EQ(player_.changed(), c.changed);
+  }
 }
 
 TEST_F(AnimPlayerTest, LoopCounts) {
