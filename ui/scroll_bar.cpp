@@ -86,6 +86,8 @@ void uiScrollBar::MoveBy(std::int64_t delta) {
 
 bool uiScrollBar::OnInitialize(int, int, const GUICreateParams* params) {
   if ((params == nullptr || params->imageKind == GUIIMG_NONE) && !BuildParts()) return false;
+  // A range set before the bar was attached found no parts to apply to.
+  if (HasParts()) EnableParts(range_ > 0);
   Layout();
   return true;
 }

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,39 @@ TEST_F(ButtonTest, EnablingShowsTheStateThatFitsTheMouse) {
   root.hover = nullptr;
   root.buttons[GUIBTN_LEFT] = nullptr;
   EXPECT_THAT(Played(), IsEmpty());
+}
+
+// The window shows only what is invalidated, so a state change between two draws must be
+// repainted even when a later call shows the same state again.
+TEST_F(ButtonTest, AStateChangedSinceTheLastDrawIsRepainted) {
+  struct Case {
+    const char* what;
+    UINT drawnAfter;  // the mouse message before the first draw
+    UINT thenMessage;
+    int x, y;
+  } cases[] = {
+      {"hovered, left and re-enabled", WM_MOUSEMOVE, WM_MOUSEMOVE, 100, 100},
+      {"pressed, released and re-enabled", WM_LBUTTONDOWN, WM_LBUTTONUP, 12, 12},
+  };
+  RecordingPainter painter;
+  root.painter = &painter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    root.Mouse(WM_MOUSEMOVE, 12, 12);
+    root.Mouse(c.drawnAfter, 12, 12);
+    root.Render();
+    painter.invalidated.clear();
+    root.Mouse(c.thenMessage, c.x, c.y);
+    button->Enable(true);  // as an owner that refreshes its buttons does
+    root.Render();
+    bool repainted = std::any_of(painter.invalidated.begin(), painter.invalidated.end(), [](const RECT& r) {
+      return r.left == 10 && r.top == 10 && r.right == 26 && r.bottom == 22;
+    });
+    EXPECT_TRUE(repainted);
+    root.Mouse(WM_LBUTTONUP, 100, 100);
+    root.Mouse(WM_MOUSEMOVE, 100, 100);
+  }
+  root.painter = nullptr;
 }
 
 TEST_F(ButtonTest, StatesBeyondDisabledAreIgnored) {

@@ -227,6 +227,27 @@ TEST_F(ScrollBarTest, RangesClampPageAndStepAndAnEmptyRangeDisablesTheParts) {
   EXPECT_THAT(Scrolls(), IsEmpty());
 }
 
+TEST_F(ScrollBarTest, ARangeSetBeforeAttachingReachesThePartsWhenAttached) {
+  struct Case {
+    int range;
+    bool on;
+  } cases[] = {{0, false}, {-1, false}, {40, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    auto* bar = new uiScrollBar;
+    uiScrollBarSkin record = {1, "bar13"};
+    ASSERT_TRUE(bar->Create("bar", &record, 100, &owner));
+    bar->SetRange(c.range, 10, 1);
+    ASSERT_TRUE(root.AddChild(bar, 20, 30));
+    for (const char* name : {"SBTN_LAST", "SBTN_MOVE", "SBTN_NEXT"}) {
+      EXPECT_EQ(Button(bar, name)->IsEnabled(), c.on) << name;
+      EXPECT_EQ(Button(bar, name)->GetFrame(), c.on ? UIBTN_NORMAL : UIBTN_DISABLED) << name;
+    }
+    EXPECT_EQ(Part(bar, "SBTN_MOVE")->IsVisible(), c.on);
+    delete bar;
+  }
+}
+
 TEST_F(ScrollBarTest, ButtonClicksStepAndAlwaysNotify) {
   uiScrollBar* bar = Attach(1);
   bar->SetRange(100, 10, 7);
