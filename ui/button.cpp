@@ -43,13 +43,13 @@ void uiButton::Enable(bool enable) {
 void uiButton::SetAutoRepeat(bool on) { autoRepeat_ = on; }
 
 bool uiButton::OnUpdate(float seconds) {
+  // The owner may destroy the button in its click notification.
+  GUIWatch self(this);
   if (enabled_ && autoRepeat_ && HoldsLeftButton() && IsHover() &&
       platform::TickDiff(platform::GetTickCount(), pressTick_ + kAutoRepeatDelayMs) > 0) {
-    // The owner may remove the button (deferred) from its notification; it stays alive
-    // until the parent's next pass, so the base update below is safe.
     OnClick();
   }
-  return GUI::OnUpdate(seconds);
+  return self && GUI::OnUpdate(seconds);
 }
 
 void uiButton::OnMouseEnter() {
@@ -64,11 +64,13 @@ void uiButton::OnMouseEnter() {
 }
 
 void uiButton::OnMouseLeave() {
+  GUIWatch self(this);
   GUI::OnMouseLeave();
-  if (enabled_) SetState(HoldsLeftButton() ? UIBTN_PRESSED : UIBTN_NORMAL, true);
+  if (self && enabled_) SetState(HoldsLeftButton() ? UIBTN_PRESSED : UIBTN_NORMAL, true);
 }
 
 void uiButton::OnLButton(int x, int y, MouseState state) {
+  GUIWatch self(this);
   if (enabled_) {
     switch (state) {
       case MSTATE_CLICK:
@@ -89,7 +91,7 @@ void uiButton::OnLButton(int x, int y, MouseState state) {
         break;
     }
   }
-  GUI::OnLButton(x, y, state);
+  if (self) GUI::OnLButton(x, y, state);
 }
 
 void uiButton::OnClick() { Notify(GUIN_CLICK, enabled_ ? 1 : 0, 0); }

@@ -72,8 +72,9 @@ int uiListCtrl::AddColumn(GUI* header) {
   headerHeight_ = std::max(headerHeight_, header->GetHeight());
   header->EnableDrag(true);
   columns_.push_back({header, 0});
+  const int index = static_cast<int>(columns_.size()) - 1;
   LayoutColumns();
-  return static_cast<int>(columns_.size()) - 1;
+  return index;
 }
 
 int uiListCtrl::SetColumnWidth(int column, int width) {
@@ -85,7 +86,7 @@ int uiListCtrl::SetColumnWidth(int column, int width) {
   return old;
 }
 
-void uiListCtrl::LayoutColumns() {
+bool uiListCtrl::LayoutColumns() {
   std::int64_t x = scrollX_;
   std::int64_t total = 0;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -98,10 +99,10 @@ void uiListCtrl::LayoutColumns() {
   contentWidth_ = ClampToInt(total);
   platform::RECT drawn;
   Invalidate(&drawn, nullptr, false);
-  NotifyList(LISTN_LAYOUT, nullptr);
+  return NotifyList(LISTN_LAYOUT, nullptr);
 }
 
-void uiListCtrl::UpdateContentHeight() {
+bool uiListCtrl::UpdateContentHeight() {
   std::int64_t rows;
   {
     std::lock_guard<std::recursive_mutex> hold(lock_);
@@ -110,12 +111,14 @@ void uiListCtrl::UpdateContentHeight() {
   contentHeight_ = ClampToInt(rows * rowHeight_);
   platform::RECT drawn;
   Invalidate(&drawn, nullptr, false);
-  NotifyList(LISTN_LAYOUT, nullptr);
+  return NotifyList(LISTN_LAYOUT, nullptr);
 }
 
-void uiListCtrl::NotifyList(ListNotify code, const void* lParam) {
-  if (code >= 8) return;
+bool uiListCtrl::NotifyList(ListNotify code, const void* lParam) {
+  if (code >= 8) return true;
+  GUIWatch self(this);
   Notify(GUIN_LIST, code, reinterpret_cast<platform::LPARAM>(lParam));
+  return static_cast<bool>(self);
 }
 
 // ---- rows and cells ----
@@ -237,8 +240,7 @@ std::uint32_t uiListCtrl::SetCellTextF(ListRow* row, int column, const char* for
 int uiListCtrl::ScrollTo(int x, int y) {
   scrollX_ = x < 1 ? x : 0;
   scrollY_ = y < 1 ? y : 0;
-  LayoutColumns();
-  UpdateContentHeight();
+  if (LayoutColumns()) UpdateContentHeight();
   return 1;
 }
 
@@ -263,8 +265,7 @@ void uiListCtrl::OnMove(int, int) {
 }
 
 void uiListCtrl::OnSize(int, int) {
-  LayoutColumns();
-  UpdateContentHeight();
+  if (LayoutColumns()) UpdateContentHeight();
 }
 
 // ---- drawing ----
@@ -337,7 +338,7 @@ ListRow* uiListCtrl::RowAt(int absX, int absY) {
 }
 
 ListRow* uiListCtrl::Select(ListRow* row) {
-  if (selected_ != nullptr) NotifyList(LISTN_UNSELECT, selected_);
+  if (selected_ != nullptr && !NotifyList(LISTN_UNSELECT, selected_)) return nullptr;
   bool found;
   {
     // The owner may have deleted the row meanwhile.
@@ -345,7 +346,7 @@ ListRow* uiListCtrl::Select(ListRow* row) {
     found = HasRow(row);
     selected_ = found ? row : nullptr;
   }
-  if (found) NotifyList(LISTN_SELECT, row);
+  if (found && !NotifyList(LISTN_SELECT, row)) return nullptr;
   platform::RECT drawn;
   Invalidate(&drawn, nullptr, false);
   return selected_;
@@ -353,8 +354,9 @@ ListRow* uiListCtrl::Select(ListRow* row) {
 
 void uiListCtrl::PressRow(int x, int y, ListNotify code) {
   ListRow* hit = RowAt(GetAbsX() + x, GetAbsY() + y);
+  GUIWatch self(this);
   Select(hit);
-  if (selected_ != nullptr) NotifyList(code, selected_);
+  if (self && selected_ != nullptr) NotifyList(code, selected_);
 }
 
 void uiListCtrl::OnLButton(int x, int y, MouseState state) {

@@ -120,9 +120,10 @@ class uiListCtrl : public GUI {
   // The header of a column, null for a bad index or a header no longer attached.
   GUI* Header(std::size_t column) const;
   int ColumnOf(const GUI* header) const;
-  void LayoutColumns();
-  void UpdateContentHeight();
-  void NotifyList(ListNotify code, const void* lParam);
+  // These three answer false when the owner destroyed the list in the notification.
+  bool LayoutColumns();
+  bool UpdateContentHeight();
+  bool NotifyList(ListNotify code, const void* lParam);
   ListRow* RowAt(int absX, int absY);
   ListRow* Select(ListRow* row);
   void PressRow(int x, int y, ListNotify code);

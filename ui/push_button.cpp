@@ -23,9 +23,11 @@ void uiPushButton::SetCheck(bool checked) {
 void uiPushButton::UpdateFrame() { SetFrame(checked_ ? 1 : 0, false, false); }
 
 void uiPushButton::OnLButton(int x, int y, MouseState state) {
+  // The owner may destroy the button in its notification.
+  GUIWatch self(this);
   if (state == MSTATE_CLICK) {
     SetCheck(!checked_);
     Notify(GUIN_CHECK, checked_ ? 1 : 0, 0);
   }
-  GUI::OnLButton(x, y, state);
+  if (self) GUI::OnLButton(x, y, state);
 }
