@@ -1,13 +1,13 @@
 // The card game registers itself with the room client before the program's entry runs.
 #include <cstring>
 
+#include "game/table/game_table.h"
 #include "room/game_registration.h"
 
 namespace {
 
-// The table view's create function comes with the table; until then the factory makes nothing,
-// and nothing asks it (the room frame that would is not built yet).
-GameViewFactory g_tableFactory = {nullptr};
+// The room frame creates the table through this.
+GameViewFactory g_tableFactory = {&CreateGameTable};
 
 GameRegistration MakeRegistration() {
   GameRegistration reg{};
