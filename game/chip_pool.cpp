@@ -18,6 +18,10 @@ std::vector<GUI*> TakeChips(GUI* control) {
   return chips;
 }
 
+// A place from lo to hi; a range narrower than the chip (hi below lo) gives lo, so that the
+// chip stays at the region's near edge rather than before it.
+int PlaceWithin(int lo, int hi) { return RandomInt(lo, hi < lo ? lo : hi); }
+
 void InvalidateArea(GUI* control) {
   platform::RECT area;
   control->Invalidate(&area, nullptr, true);
@@ -69,8 +73,8 @@ void ChipPool::Rebuild(GUI* control, std::uint32_t amount, int top) {
       if (chip == nullptr) continue;
       chip->Show(true);
       chip->SetFrame(i, true, false);
-      int y = RandomInt(top, control->GetHeight() - chip->GetHeight());
-      int x = RandomInt(0, control->GetWidth() - chip->GetWidth());
+      int y = PlaceWithin(top, control->GetHeight() - chip->GetHeight());
+      int x = PlaceWithin(0, control->GetWidth() - chip->GetWidth());
       if (!control->AddChild(chip, x, y)) Put(chip);
     }
   }
@@ -99,8 +103,8 @@ void SendChips(GUI* from, GUI* to, const ChipRegion& region, ChipPool& pool) {
   std::vector<GUI*> chips = TakeChips(from);
   for (std::size_t i = 0; i < chips.size(); ++i) {
     GUI* chip = chips[i];
-    int x = RandomInt(region.x0, region.x1 - chip->GetWidth());
-    int y = RandomInt(region.y0, region.y1 - chip->GetHeight());
+    int x = PlaceWithin(region.x0, region.x1 - chip->GetWidth());
+    int y = PlaceWithin(region.y0, region.y1 - chip->GetHeight());
     if (!to->AddChild(chip, 0, 0)) {
       pool.Put(chip);
       continue;

@@ -417,6 +417,21 @@ TEST_F(ChipTest, PotChipsLandInsideThePile) {
   EXPECT_EQ(pile->GetChildCount(), 0u);
 }
 
+TEST_F(ChipTest, ChipsKeepToTheNearEdgeOfPlacesNarrowerThanAChip) {
+  // A pile lower than its top margin plus a chip, and narrower than a chip.
+  ChipPile* small = AddPile(0, 300, 560, kChipW / 2, ChipPile::kTopMargin + kChipH / 2);
+  small->SetAmount(1234);
+  ASSERT_GT(small->GetChildCount(), 0u);
+  ExpectChipsWithin(small, 0, 0, ChipPile::kTopMargin, ChipPile::kTopMargin);
+  // A pot whose part facing the seat is narrower than a chip.
+  ChipPot* pot = AddPot(kChipW, kChipH, 0, 0);
+  ChipPile* pile = AddPile(3);
+  pile->SetAmount(1234);
+  pile->MoveAllToPot(pot);
+  Update(31);
+  ExpectChipsWithin(pot, kChipW / 2, kChipW / 2, 1, 1);
+}
+
 TEST_F(ChipTest, APileIgnoresOtherNotificationsAndStrangers) {
   ChipPile* pile = AddPile();
   pile->SetAmount(1);
