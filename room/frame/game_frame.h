@@ -274,10 +274,44 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   int m_nAutoCloseCount = kAutoCloseSeconds;
   int m_nShortCloseCount = kShortCloseSeconds;
   std::uint64_t m_nNextKeepAlive = 0;
+
+ private:
+  static std::uint8_t RegisteredSeats();
+  // The view's own seat; one outside the seats is logged and taken as 0.
+  std::uint8_t OwnSeatForMapping() const;
+  // The build's steps; each false ends the build (after its log line).
+  bool BuildSkinImages();
+  bool BuildConfigAndAdView();
+  bool BuildSideControls();
+  bool BuildFrameButtons();
+  bool BuildSayButton();
+  bool BuildPlayerList();
+  bool BuildGameView();
+  bool BuildEmotePopup();
+  void LoadVoicePhrases();
+  bool BuildSayFlash();
+  void SetInitialWindowState();
+  static void LogCommandLine();
+  // True when sender is a frame button and code its press (run when the button is enabled).
+  bool OnFrameButtonNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam);
+  void RunFrameButton(FrameButtonId id);
+  // The layout's steps (game_frame_layout.cpp).
+  void PlaceTitleBand(int width);
+  void PlaceSidePanels(int width, int height);
+  void PlaceCaptionButtons(int width);
+  void PlaceChatControls(int width, int height);
+  // The keep-alive, once a minute while entered (game_frame_timers.cpp).
+  void KeepAlive();
+  // One tick of a countdown: the line, or the quit message at 0.
+  void CountDown(int* counter);
+  void OnGameTimerTick(std::uint32_t id);
 };
 
 // The one frame from its construction to its destruction; null otherwise.
 extern GameFrame* g_pGameFrame;
+
+// The chat colour of a system line's kind.
+std::uint32_t SystemLineColour(std::uint32_t kind);
 
 // The current second count (tick count / 1000), 64-bit so that it does not wrap.
 std::uint64_t FrameSecondCount();
