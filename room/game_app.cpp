@@ -1,12 +1,16 @@
 #include "room/game_app.h"
 
+#include <new>
+
 #include "build_settings.h"
 #include "engine/file_data.h"
 #include "engine/resource_manager.h"
 #include "engine/resource_pack.h"
 #include "platform/clock.h"
+#include "room/frame/game_frame.h"
 #include "room/game_registration.h"
 #include "room/loading_splash.h"
+#include "ui/ui_root.h"
 
 using namespace platform;
 
@@ -61,11 +65,18 @@ int GameApp::LoadGlobalResources() {
   return 1;
 }
 
-int GameApp::InitFramework(uiRoot*) {
-  // The room frame is what this step builds; without it the step fails the way a frame that
-  // cannot build itself does: the splash goes and the framework is not initialised.
-  if (m_hSplash != nullptr) ShowWindow(m_hSplash, SW_HIDE);
-  return 0;
+int GameApp::InitFramework(uiRoot* root) {
+  // The frame builds itself when it is attached: a frame that fails either step is freed
+  // here, and the program ends without a window.
+  auto* frame = new (std::nothrow) GameFrame();
+  if (frame == nullptr || !frame->Create("主游戏框架", root->GetWidth(), root->GetHeight()) ||
+      !root->AddChild(frame, 0, 0)) {
+    delete frame;
+    if (m_hSplash != nullptr) ShowWindow(m_hSplash, SW_HIDE);
+    return 0;
+  }
+  m_pFrame = frame;
+  return 1;
 }
 
 int GameApp::OnFrameworkReady(uiRoot*) {
@@ -73,4 +84,4 @@ int GameApp::OnFrameworkReady(uiRoot*) {
   return 1;
 }
 
-int GameApp::OnCloseQuery(uiRoot*) { return 1; }
+int GameApp::OnCloseQuery(uiRoot*) { return m_pFrame != nullptr ? m_pFrame->OnCloseQuery() : 1; }

@@ -5,6 +5,8 @@
 
 #include "ui/base_app.h"
 
+class GameFrame;
+
 class GameApp : public BaseApp {
  public:
   GameApp() = default;
@@ -16,6 +18,8 @@ class GameApp : public BaseApp {
   int OnCloseQuery(uiRoot* root) override;
 
  private:
+  // The room frame once attached; the window's control tree owns it.
+  GameFrame* m_pFrame = nullptr;
   std::uint32_t m_dwStartTick = 0;
   platform::HWND m_hSplash = nullptr;
 };
