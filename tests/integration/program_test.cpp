@@ -78,6 +78,20 @@ TEST_F(ProgramFolder, LoadsTheDescriptionAndEveryResourceFromThePack) {
   EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos);
 }
 
+TEST_F(ProgramFolder, ARoomFrameThatCannotBuildEndsTheProgramCleanly) {
+  // The skin is there; the launch data is not (no shared-data module in this folder).
+  Install(true);
+  fs::copy_file(ProgramDir() + "resource.dat", dir_.File("resource.dat"));
+  ChildResult result = Start("token-4");
+  ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  std::string log = Log();
+  EXPECT_NE(log.find("] CommandLine:"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Can't initialize framework!\n\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos) << log;
+  EXPECT_EQ(log.find("token-4"), std::string::npos) << log;
+}
+
 TEST_F(ProgramFolder, AMissingDescriptionIsLoggedAndTheProgramStillReleases) {
   Install(true);
   ChildResult result = Start("token-2");

@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include <lua5.1/lua.hpp>
+
 #include "room/frame/emote_ui.h"
 #include "room/frame/title_bar.h"
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_fixture.h"
 #include "ui/button.h"
+#include "ui/flash_ctrl.h"
 
 using frametest::kOwnIdHigh;
 using frametest::kOwnIdLow;
@@ -31,6 +34,17 @@ TEST_F(GameFrameBuildTest, BuildsWithTheGamesViewAndTheLaunchValues) {
   EXPECT_EQ(root_.roles[ROLE_MAIN], frame_);
   for (FrameButtonId id : {PayButton, ShopButton, HelpButton}) {
     EXPECT_FALSE(frame_->m_pFrameButton[id]->IsEnabled()) << id << " waits for its address";
+  }
+}
+
+TEST(LuaHostTest, TheStateHasTheStandardLibraries) {
+  LuaHost host;
+  lua_State* L = host.GetState();
+  ASSERT_NE(L, nullptr);
+  for (const char* library : {"string", "table", "math", "io", "os", "debug", "coroutine", "package"}) {
+    lua_getglobal(L, library);
+    EXPECT_TRUE(lua_istable(L, -1)) << library;
+    lua_pop(L, 1);
   }
 }
 
@@ -134,12 +148,9 @@ TEST_F(GameFrameBuildTest, ADisabledSizeButtonDoesNothing) {
 
 TEST_F(GameFrameBuildTest, TheCloseButtonAsksTheWindowToClose) {
   ASSERT_TRUE(Build());
-  frametest::TakeQuit();
+  frametest::TakePosted(root_.hwnd, platform::WM_CLOSE);
   frame_->OnNotify(frame_->m_pFrameButton[CloseButton], GUIN_LBUTTON, MSTATE_DOWN, 0);
-  platform::MSG msg;
-  bool closed = false;
-  while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) closed |= msg.message == platform::WM_CLOSE;
-  EXPECT_TRUE(closed);
+  EXPECT_TRUE(frametest::TakePosted(root_.hwnd, platform::WM_CLOSE));
 }
 
 struct VoiceCase {
@@ -171,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, GameFrameVoiceButtonTest,
     ::testing::Values(VoiceCase{"NoFile", nullptr, false, false, 0},
                       VoiceCase{"OnlyNormalWoman", "<normal_woman><words say=\"x\"/></normal_woman>", false, true, 0},
-                      VoiceCase{"OnlyDialect", "<fangyan_man><words say=\"x\"/></fangyan_man>", true, false, 0},
+                      VoiceCase{"OnlyDialect", "<fangyan_man><words say=\"x\"/></fangyan_man>", true, false, 90},
                       // The normal button stays beside the dialect one (the skin's buttons are 90 wide).
                       VoiceCase{"Both", kBothSets, true, true, 90},
                       VoiceCase{"EmptySets", "<normal_man></normal_man><fangyan_man/>", false, false, 0}),

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -91,7 +93,7 @@ class ProbeFrame : public GameFrame {
   std::vector<Line> lines;
 };
 
-inline LRESULT HostProc(platform::HWND hwnd, platform::UINT message, platform::WPARAM wParam,
+inline platform::LRESULT HostProc(platform::HWND hwnd, platform::UINT message, platform::WPARAM wParam,
                         platform::LPARAM lParam) {
   return platform::DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -130,12 +132,30 @@ inline bool SkinLoaded() {
   return loaded;
 }
 
-// Every message waiting on this thread taken; true when the quit message was among them.
-inline bool TakeQuit() {
-  bool quit = false;
+// Whether this thread has a quit message waiting; it is left there. Taking it would end this
+// thread's message loop for good, so the tests' quits happen on threads of their own.
+inline bool QuitPending() {
   platform::MSG msg;
-  while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) quit = quit || msg.message == platform::WM_QUIT;
+  return platform::PeekMessage(&msg, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_NOREMOVE);
+}
+
+// Runs step on a thread of its own; true when it posted the quit message there.
+inline bool QuitsOnItsOwnThread(const std::function<void()>& step) {
+  bool quit = false;
+  std::thread([&] {
+    step();
+    platform::MSG msg;
+    quit = platform::PeekMessage(&msg, nullptr, platform::WM_QUIT, platform::WM_QUIT, platform::PM_REMOVE);
+  }).join();
   return quit;
+}
+
+// The window's messages of one number taken; true when there was one.
+inline bool TakePosted(platform::HWND hwnd, platform::UINT message) {
+  bool found = false;
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, hwnd, message, message, platform::PM_REMOVE)) found = true;
+  return found;
 }
 
 // The ids the launch block gives the own player.
@@ -162,7 +182,7 @@ class FrameTest : public ::testing::Test {
   void TearDown() override {
     delete frame_;
     frame_ = nullptr;
-    TakeQuit();
+    EXPECT_FALSE(QuitPending()) << "a quit on the test thread would end its message loop";
     if (test_support::SharedDataStore() != nullptr) test_support::SharedDataStore()->Remove(token_.c_str());
     const char* argv[] = {"test"};
     platform::SetCommandLine(1, argv);

@@ -45,7 +45,9 @@ TEST_P(GameFrameSeatMapTest, MapsSeatsFromTheOwnSeatAndBack) {
   for (std::size_t seat = 0; seat < c.absoluteToLocal.size(); ++seat) {
     std::uint8_t local = frame_->SeatToLocal(static_cast<std::uint8_t>(seat));
     EXPECT_EQ(local, c.absoluteToLocal[seat]) << "seat " << seat;
-    if (seat < c.seats) EXPECT_EQ(frame_->LocalToSeat(local), seat) << "back from local " << int(local);
+    if (seat < c.seats) {
+      EXPECT_EQ(frame_->LocalToSeat(local), seat) << "back from local " << int(local);
+    }
   }
 }
 
@@ -157,6 +159,11 @@ TEST_F(GameFrameServicesTest, TheMaximisedStateIsTheTitleBarsOther) {
   EXPECT_EQ(frame_->IsMaximized(), 0u) << "a large screen starts at the registered size";
   frame_->ToggleMaximize();
   EXPECT_EQ(frame_->IsMaximized(), 1u);
+}
+
+TEST_F(GameFrameServicesTest, BothQuitsEndTheLoop) {
+  EXPECT_TRUE(frametest::QuitsOnItsOwnThread([&] { frame_->Quit(); }));
+  EXPECT_TRUE(frametest::QuitsOnItsOwnThread([&] { frame_->QuitNow(); }));
 }
 
 TEST_F(GameFrameServicesTest, AGameMessageTooLongForItsBodyIsNotSent) {

@@ -10,7 +10,8 @@
 #include "tests/room/game_frame_fixture.h"
 
 using frametest::Line;
-using frametest::TakeQuit;
+using frametest::QuitPending;
+using frametest::QuitsOnItsOwnThread;
 using frametest::Tick;
 
 namespace {
@@ -89,12 +90,10 @@ TEST_F(GameFrameTimerTest, AFailedConnectionCountsDownTenSecondsThenQuits) {
   EXPECT_EQ(frame_->lines, (std::vector<Line>{{"网络连接失败!", 2}}));
   EXPECT_TRUE(TimerRunning(TIMER_AUTOCLOSE));
   frame_->lines.clear();
-  TakeQuit();
   Ticks(TIMER_AUTOCLOSE, 9);
   EXPECT_EQ(frame_->lines, CountdownLines({9, 8, 7, 6, 5, 4, 3, 2, 1}));
-  EXPECT_FALSE(TakeQuit());
-  Ticks(TIMER_AUTOCLOSE, 1);
-  EXPECT_TRUE(TakeQuit());
+  ASSERT_FALSE(QuitPending());
+  EXPECT_TRUE(QuitsOnItsOwnThread([&] { Ticks(TIMER_AUTOCLOSE, 1); }));
   EXPECT_EQ(frame_->lines.size(), 9u) << "the tenth tick quits without a line";
 }
 
@@ -113,9 +112,8 @@ TEST_F(GameFrameTimerTest, ASuccessfulConnectionShowsItsLineOnly) {
 TEST_F(GameFrameTimerTest, TheShortCountdownShowsTwoAndOneThenQuits) {
   Ticks(TIMER_AUTOCLOSE_SHORT, 2);
   EXPECT_EQ(frame_->lines, CountdownLines({2, 1}));
-  EXPECT_FALSE(TakeQuit());
-  Ticks(TIMER_AUTOCLOSE_SHORT, 1);
-  EXPECT_TRUE(TakeQuit());
+  ASSERT_FALSE(QuitPending());
+  EXPECT_TRUE(QuitsOnItsOwnThread([&] { Ticks(TIMER_AUTOCLOSE_SHORT, 1); }));
 }
 
 TEST_F(GameFrameTimerTest, AnAutoCloseOfFewerThanTenSecondsCountsAsClosingAtOnce) {
@@ -124,8 +122,8 @@ TEST_F(GameFrameTimerTest, AnAutoCloseOfFewerThanTenSecondsCountsAsClosingAtOnce
   EXPECT_TRUE(frame_->IsAutoClosing());
   Ticks(TIMER_AUTOCLOSE, 2);
   EXPECT_EQ(frame_->lines, CountdownLines({2, 1}));
-  Ticks(TIMER_AUTOCLOSE, 1);
-  EXPECT_TRUE(TakeQuit());
+  ASSERT_FALSE(QuitPending());
+  EXPECT_TRUE(QuitsOnItsOwnThread([&] { Ticks(TIMER_AUTOCLOSE, 1); }));
 }
 
 TEST_F(GameFrameTimerTest, TheCountdownCountsAsClosingFromItsFirstTick) {
