@@ -93,8 +93,16 @@ class ProbeFrame : public GameFrame {
   std::vector<Line> lines;
 };
 
+// The frame that gets the window's messages first, as the framework window's root gives them
+// to the holder of ROLE_MAIN; null: none.
+inline GameFrame*& RoutedFrame() {
+  static GameFrame* frame = nullptr;
+  return frame;
+}
+
 inline platform::LRESULT HostProc(platform::HWND hwnd, platform::UINT message, platform::WPARAM wParam,
-                        platform::LPARAM lParam) {
+                                  platform::LPARAM lParam) {
+  if (RoutedFrame() != nullptr) return RoutedFrame()->WindowProc(message, wParam, lParam);
   return platform::DefWindowProc(hwnd, message, wParam, lParam);
 }
 
@@ -180,6 +188,7 @@ class FrameTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    RoutedFrame() = nullptr;
     delete frame_;
     frame_ = nullptr;
     EXPECT_FALSE(QuitPending()) << "a quit on the test thread would end its message loop";
@@ -199,10 +208,10 @@ class FrameTest : public ::testing::Test {
     SetFakeScreen(&screen_);
   }
 
-  void WriteLaunchBlock() {
+  void WriteLaunchBlock(int port = 1) {
     LaunchData data;
     std::snprintf(data.host, sizeof data.host, "127.0.0.1");
-    std::snprintf(data.port, sizeof data.port, "1");
+    std::snprintf(data.port, sizeof data.port, "%d", port);
     data.userIdHigh = kOwnIdHigh;
     data.userIdLow = kOwnIdLow;
     std::snprintf(data.windowTitle, sizeof data.windowTitle, "room window");

@@ -1,0 +1,95 @@
+// The frame against the local room server: it connects, logs in and sits in its room; the
+// keep-alive starts once a player entered; an allowed close sends the leave packet; a refused
+// connection shows its line and counts down.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "room/packet_types.h"
+#include "tests/room/game_frame_fixture.h"
+#include "tests/support/program_modules.h"
+#include "tests/support/pump_messages.h"
+#include "tools/room_server/room_server.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class GameFrameConnectionTest : public frametest::FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(test_support::NetLibraryFactory(), nullptr) << "the network library in the program folder";
+    g_pfnZNLInterface = test_support::NetLibraryFactory();
+  }
+  // Builds the frame against a server on port, its window's messages routed to it.
+  void BuildAgainst(int port) {
+    WriteLaunchBlock(port);
+    ASSERT_TRUE(Build());
+    frametest::RoutedFrame() = frame_;
+  }
+  // The frame loop: messages, then one update of the frame.
+  bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs = 5000) {
+    return test_support::PumpMessagesUntil(
+        [&] {
+          frame_->OnUpdate(1.0f / 30);
+          return done();
+        },
+        timeoutMs);
+  }
+  bool HasLine(const std::string& text) {
+    for (const auto& line : frame_->lines) {
+      if (line.first == text) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(GameFrameConnectionTest, LogsInSitsAtTheTableAndKeepsTheConnectionAlive) {
+  RoomServer server(test_support::NetLibraryFactory(), RoomServerOptions{});
+  ASSERT_TRUE(server.Start());
+  BuildAgainst(server.port());
+  EXPECT_TRUE(RunUntil([&] { return frame_->m_bEntered != 0; })) << "the own player's entry";
+  EXPECT_TRUE(HasLine("网络连接成功!"));
+  EXPECT_TRUE(server.WaitForPacket(PKT_LOGIN, 1, 2s));
+  EXPECT_TRUE(RunUntil([&] { return server.WaitForPacket(PKT_KEEPALIVE, 1, 0ms); }))
+      << "the first keep-alive follows the first entry";
+  ReceivedPacket keepAlive;
+  ASSERT_TRUE(server.WaitForPacket(PKT_KEEPALIVE, 1, 0ms, &keepAlive));
+  EXPECT_EQ(keepAlive.payload, (std::vector<std::uint8_t>{1, 0}));
+  // Further updates within the minute send no second one.
+  for (int i = 0; i < 30; ++i) frame_->OnUpdate(1.0f / 30);
+  EXPECT_FALSE(server.WaitForPacket(PKT_KEEPALIVE, 2, 200ms));
+}
+
+TEST_F(GameFrameConnectionTest, AnAllowedCloseSendsTheLeavePacket) {
+  RoomServer server(test_support::NetLibraryFactory(), RoomServerOptions{});
+  ASSERT_TRUE(server.Start());
+  BuildAgainst(server.port());
+  ASSERT_TRUE(RunUntil([&] { return frame_->m_bEntered != 0; }));
+  View()->canQuit = 0;
+  EXPECT_EQ(frame_->OnCloseQuery(), 0);
+  EXPECT_FALSE(server.WaitForPacket(PKT_LEAVE, 1, 200ms)) << "a veto sends nothing";
+  View()->canQuit = 1;
+  EXPECT_EQ(frame_->OnCloseQuery(), 1);
+  EXPECT_TRUE(server.WaitForPacket(PKT_LEAVE, 1, 2s));
+}
+
+TEST_F(GameFrameConnectionTest, ARefusedConnectionShowsItsLineAndStartsTheCountdown) {
+  int port = 0;
+  {
+    // A port that was just free and is closed again.
+    RoomServer gone(test_support::NetLibraryFactory(), RoomServerOptions{});
+    ASSERT_TRUE(gone.Start());
+    port = gone.port();
+  }
+  BuildAgainst(port);
+  EXPECT_TRUE(RunUntil([&] { return HasLine("网络连接失败!"); }));
+  EXPECT_FALSE(HasLine("网络连接成功!"));
+  EXPECT_TRUE(platform::KillTimer(root_.hwnd, TIMER_AUTOCLOSE)) << "the countdown runs";
+}
+
+}  // namespace
