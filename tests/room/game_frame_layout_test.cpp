@@ -54,7 +54,7 @@ struct Placement {
 
 // The skin: title parts 240 x 28 (centre 8 wide), list box parts 232 x 10, chat input image
 // 232 x 60, centre logo 440 x 300, caption buttons 24 x 20, chat and emote buttons 44 x 22,
-// quick-phrase bar 150 x 18, emote panel 180 x 200.
+// quick-phrase bar 146 x 18, emote panel 180 x 200.
 const std::vector<Placement> kPlacements = {
     {"m_pGameView", {0, 28, 792, 740}, {0, 28, 1048, 996}},
     {"m_lpFrameBack9G", {0, 28, 792, 740}, {0, 28, 1048, 996}},
@@ -78,7 +78,7 @@ const std::vector<Placement> kPlacements = {
     {"ChatButton", {955, 738, 44, 22}, {1211, 994, 44, 22}},
     {"EmoteButton", {955, 716, 44, 22}, {1211, 972, 44, 22}},
     {"m_pEmoteBack", {592, 516, 180, 225}, {848, 772, 180, 225}},
-    {"m_lpSayButton", {807, 717, 150, 18}, {1063, 973, 150, 18}},
+    {"m_lpSayButton", {807, 717, 146, 18}, {1063, 973, 146, 18}},
     {"CloseButton", {997, 3, 24, 20}, {1253, 3, 24, 20}},
     {"RestoreButton", {973, 3, 24, 20}, {1229, 3, 24, 20}},
     {"MaxButton", {973, 3, 24, 20}, {1229, 3, 24, 20}},
