@@ -123,21 +123,24 @@ class WindowRoot : public guitest::TestRoot {
   platform::HWND hwnd = nullptr;
 };
 
-// The engine and the program folder's skin, once per test program.
-inline bool SkinLoaded() {
-  static const bool loaded = [] {
-    InitHandlePools();
-    SoundInit(nullptr, 44100);
-    const std::string folder = test_support::ProgramDir() + "/";
-    if (SetWorkPath(folder.c_str()) != 1) return false;
-    if (!AttachPack(MakePath("resource.dat"), build_settings::kPackPassword)) return false;
-    std::uint32_t size = 0;
-    void* data = LoadFileData("resource.xml", &size);
-    int ok = data != nullptr && LoadResourceXml(data, size, build_settings::kPackPassword, 0);
-    FreeFileData(data);
-    return ok != 0 && LoadAllResources(nullptr, 0) != 0;
-  }();
-  return loaded;
+// The engine and the program folder's skin, for one suite of tests.
+inline bool LoadSkin() {
+  InitHandlePools();  // once per process; later calls refuse, which is fine here
+  SoundInit(nullptr, 44100);
+  const std::string folder = test_support::ProgramDir() + "/";
+  if (SetWorkPath(folder.c_str()) != 1) return false;
+  if (!AttachPack(MakePath("resource.dat"), build_settings::kPackPassword)) return false;
+  std::uint32_t size = 0;
+  void* data = LoadFileData("resource.xml", &size);
+  int ok = data != nullptr && LoadResourceXml(data, size, build_settings::kPackPassword, 0);
+  FreeFileData(data);
+  return ok != 0 && LoadAllResources(nullptr, 0) != 0;
+}
+
+inline void ReleaseSkin() {
+  ResourceManager::Destroy();
+  DetachAllPacks();
+  SoundShutdown();
 }
 
 // Whether this thread has a quit message waiting; it is left there. Taking it would end this
@@ -172,6 +175,13 @@ inline constexpr std::uint32_t kOwnIdLow = 1234;
 
 class FrameTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { SkinLoaded() = LoadSkin(); }
+  static void TearDownTestSuite() { ReleaseSkin(); }
+  static bool& SkinLoaded() {
+    static bool loaded = false;
+    return loaded;
+  }
+
   void SetUp() override {
     ASSERT_TRUE(SkinLoaded()) << "the program folder's skin: " << test_support::ProgramDir();
     const std::string folder = test_support::ProgramDir() + "/";
