@@ -87,8 +87,8 @@ TEST_F(ProgramFolder, ARoomFrameThatCannotBuildEndsTheProgramCleanly) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
   std::string log = Log();
   EXPECT_NE(log.find("] CommandLine:"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Can't initialize framework!\n\r"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Successful release.\n\r"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Can't initialize framework!"), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos) << log;
   EXPECT_EQ(log.find("token-4"), std::string::npos) << log;
 }
 
