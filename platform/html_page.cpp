@@ -22,6 +22,12 @@ namespace {
 constexpr int kDefaultFontSize = 12;
 constexpr int kMaxFontSize = 200;
 constexpr std::size_t kMaxGlyphCacheBytes = 16u << 20;
+// Appended text that ends a line at the page's own open elements starts a new block once the
+// last block holds this many fragments: a fragment lays out only its own block again.
+constexpr int kBlockFragments = 64;
+// Where a block's lines begin and end: a block that takes no room and draws nothing.
+constexpr char kMarker[] =
+    "<div style=\"display:block;margin:0;padding:0;border:0;height:0;float:none;position:static\"></div>";
 // The default face, "宋体", spelled in UTF-8 as the engine expects its strings.
 const char* DefaultFaceUtf8() {
   static const char kName[] = "\xE5\xAE\x8B\xE4\xBD\x93";
@@ -194,6 +200,28 @@ litehtml::element::ptr LastChildNamed(const litehtml::element::ptr& parent, cons
   return nullptr;
 }
 
+litehtml::element::ptr ElementAt(const litehtml::document::ptr& document, const std::vector<std::string>& path) {
+  litehtml::element::ptr parent = document && document->root() ? LastChildNamed(document->root(), "body") : nullptr;
+  for (const std::string& name : path) parent = parent ? LastChildNamed(parent, name) : nullptr;
+  return parent;
+}
+
+// No element below parent floats or is positioned: what follows it is laid out as if it began
+// a page of its own.
+bool FlowsPlainly(const litehtml::element::ptr& parent) {
+  std::vector<litehtml::element::ptr> stack{parent};
+  while (!stack.empty()) {
+    litehtml::element::ptr e = std::move(stack.back());
+    stack.pop_back();
+    if (e != parent && (e->get_float() != litehtml::float_none ||
+                        e->get_element_position() != litehtml::element_position_static)) {
+      return false;
+    }
+    for (std::size_t i = 0; i < e->get_children_count(); ++i) stack.push_back(e->get_child(static_cast<int>(i)));
+  }
+  return true;
+}
+
 // Parses html into parent's children. litehtml parses a fragment as a whole page and adds
 // that page's html element: its body's children move up into parent and the frame goes.
 bool AppendChildren(litehtml::document& document, const litehtml::element::ptr& parent, const std::string& html) {
@@ -215,16 +243,39 @@ bool AppendChildren(litehtml::document& document, const litehtml::element::ptr& 
 
 }  // namespace
 
+namespace {
+
+// A run of the page laid out as a document of its own: the page's text up to where appending
+// began, then its own fragments after a start marker. The first block holds the page's text
+// and its first fragments, without a marker. A block is drawn only between where its lines
+// begin and where the next block's begin, moved to its place on the page.
+struct Block {
+  litehtml::document::ptr document;
+  litehtml::element::ptr start;  // null for the first block
+  litehtml::element::ptr end;    // null for the last
+  int fragments = 0;
+  int laidWidth = -1;
+  int offset = 0;                // page y of the document's y 0
+  long long top = INT32_MIN;     // the page rows it shows, top to bottom
+  long long bottom = INT32_MAX;
+};
+
+}  // namespace
+
 struct HtmlPage::Impl final : litehtml::document_container {
   std::string source;
-  litehtml::document::ptr document;
+  std::vector<Block> blocks;
   bool sourceChanged = true;
+  // The text the blocks start from and the open elements it leaves.
+  std::string prefix;
+  std::vector<std::string> prefixOpen;
   // What the source's end leaves open, and the fragments not yet in the document.
   HtmlFlow flow;
   std::vector<PendingFragment> pending;
-  int laidWidth = -1;
   int viewWidth = 0;
   int viewHeight = 0;
+  int width = 0;
+  std::size_t hovered = 0;
   std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<Face>> faces;
   std::string clickedLink;
   bool clicked = false;
@@ -235,36 +286,101 @@ struct HtmlPage::Impl final : litehtml::document_container {
     if (!sourceChanged && !pending.empty()) {
       sourceChanged = !AppendPending();
       pending.clear();
-      laidWidth = -1;
     }
-    if (sourceChanged) {
-      document.reset();
-      std::string text = LimitHtmlPage(source);
-      document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
-      flow = HtmlFlow{};
-      FollowHtml(text, false, &flow);
-      // Text appended to a page the limits changed lands where only a whole parse can tell.
-      flow.certain = flow.certain && text == source;
-      sourceChanged = false;
-      laidWidth = -1;
+    if (sourceChanged) Parse();
+    bool moved = false;
+    for (Block& b : blocks) {
+      if (b.laidWidth == viewWidth) continue;
+      b.document->render(std::max(viewWidth, 1));
+      b.laidWidth = viewWidth;
+      moved = true;
     }
-    if (document && laidWidth != viewWidth) {
-      document->render(std::max(viewWidth, 1));
-      laidWidth = viewWidth;
+    if (moved) Place();
+  }
+
+  void Parse() {
+    blocks.clear();
+    hovered = 0;
+    std::string text = LimitHtmlPage(source);
+    Block first;
+    first.document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
+    if (first.document) blocks.push_back(std::move(first));
+    flow = HtmlFlow{};
+    FollowHtml(text, false, &flow);
+    // Text appended to a page the limits changed lands where only a whole parse can tell.
+    flow.certain = flow.certain && text == source;
+    prefix = std::move(text);
+    prefixOpen = flow.open;
+    sourceChanged = false;
+  }
+
+  // Each block's place on the page: it starts where the one before it ends.
+  void Place() {
+    width = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      Block& b = blocks[i];
+      if (i > 0) {
+        b.top = blocks[i - 1].bottom;
+        b.offset = static_cast<int>(std::clamp<long long>(b.top - b.start->get_placement().y, INT32_MIN, INT32_MAX));
+      }
+      b.bottom = b.end ? static_cast<long long>(b.end->get_placement().y) + b.offset : INT32_MAX;
+      width = std::max(width, b.document->width());
     }
+  }
+
+  int Height() const {
+    if (blocks.empty()) return 0;
+    long long h = static_cast<long long>(blocks.back().document->height()) + blocks.back().offset;
+    return static_cast<int>(std::clamp<long long>(h, 0, INT32_MAX));
+  }
+
+  // The block that shows page row y.
+  std::size_t BlockAt(int y) const {
+    std::size_t i = 0;
+    while (i + 1 < blocks.size() && blocks[i].bottom <= y) ++i;
+    return i;
   }
 
   // Adds the waiting fragments where the parser would have put them; false when the document
   // is not what their paths expect (it is then parsed again whole).
   bool AppendPending() {
-    if (!document || !document->root()) return false;
-    litehtml::element::ptr body = LastChildNamed(document->root(), "body");
+    if (blocks.empty()) return false;
     for (const PendingFragment& f : pending) {
-      litehtml::element::ptr parent = body;
-      for (const std::string& name : f.path) parent = parent ? LastChildNamed(parent, name) : nullptr;
+      if (EndsBlock(f) && !StartBlock()) return false;
+      Block& b = blocks.back();
+      litehtml::element::ptr parent = ElementAt(b.document, f.path);
       int depth = static_cast<int>(f.path.size()) + 2;  // html and body
-      if (!parent || !AppendChildren(*document, parent, LimitHtmlFragment(f.html, depth))) return false;
+      if (!parent || !AppendChildren(*b.document, parent, LimitHtmlFragment(f.html, depth))) return false;
+      ++b.fragments;
+      b.laidWidth = -1;
     }
+    return true;
+  }
+
+  // A fragment begins a new block when the last block is full and ends a line at the page's
+  // own open elements, with nothing in it that could reach past its end.
+  bool EndsBlock(const PendingFragment& f) const {
+    const Block& b = blocks.back();
+    if (b.fragments < kBlockFragments || f.path != prefixOpen) return false;
+    litehtml::element::ptr parent = ElementAt(b.document, f.path);
+    std::size_t count = parent ? parent->get_children_count() : 0;
+    litehtml::element::ptr last = count > 0 ? parent->get_child(static_cast<int>(count - 1)) : nullptr;
+    return last && std::strcmp(last->get_tagName(), "br") == 0 && FlowsPlainly(parent);
+  }
+
+  bool StartBlock() {
+    Block next;
+    next.document = litehtml::document::createFromUTF8(prefix.c_str(), this, &SharedContext());
+    litehtml::element::ptr start = ElementAt(next.document, prefixOpen);
+    litehtml::element::ptr end = ElementAt(blocks.back().document, prefixOpen);
+    if (!start || !end || !AppendChildren(*next.document, start, kMarker) ||
+        !AppendChildren(*blocks.back().document, end, kMarker)) {
+      return false;
+    }
+    next.start = start->get_child(static_cast<int>(start->get_children_count() - 1));
+    blocks.back().end = end->get_child(static_cast<int>(end->get_children_count() - 1));
+    blocks.back().laidWidth = -1;
+    blocks.push_back(std::move(next));
     return true;
   }
 
@@ -436,8 +552,8 @@ struct HtmlPage::Impl final : litehtml::document_container {
 HtmlPage::HtmlPage() : impl_(std::make_unique<Impl>()) {}
 
 HtmlPage::~HtmlPage() {
-  // The document's fonts are deleted through the container: it goes first.
-  impl_->document.reset();
+  // The documents' fonts are deleted through the container: they go first.
+  impl_->blocks.clear();
 }
 
 void HtmlPage::SetSource(std::string utf8) {
@@ -453,7 +569,7 @@ bool HtmlPage::Append(std::string_view utf8, std::size_t maxBytes) {
   // A fragment the flow reading can follow is added to the document as it stands; anything
   // else has the whole source parsed again.
   HtmlFlow next = p.flow;
-  if (!p.sourceChanged && p.document && p.flow.certain && FollowHtml(utf8, true, &next)) {
+  if (!p.sourceChanged && !p.blocks.empty() && p.flow.certain && FollowHtml(utf8, true, &next)) {
     p.pending.push_back(PendingFragment{p.flow.open, std::string(utf8)});
     p.flow = std::move(next);
   } else {
@@ -473,42 +589,75 @@ void HtmlPage::Layout(int width, int height) {
 
 int HtmlPage::GetWidth() {
   impl_->Update();
-  return impl_->document ? impl_->document->width() : 0;
+  return impl_->width;
 }
 
 int HtmlPage::GetHeight() {
   impl_->Update();
-  return impl_->document ? impl_->document->height() : 0;
+  return impl_->Height();
 }
 
 void HtmlPage::Draw(std::uint32_t* pixels, int pitch, int width, int height, POINT scroll) {
-  impl_->Update();
-  if (!impl_->document || pixels == nullptr || width <= 0 || height <= 0) return;
-  Target target{pixels, pitch, width, height, {}};
-  impl_->target = &target;
-  litehtml::position clip(0, 0, width, height);
-  impl_->document->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scroll.x, -scroll.y, &clip);
-  impl_->target = nullptr;
+  Impl& p = *impl_;
+  p.Update();
+  if (pixels == nullptr || width <= 0 || height <= 0) return;
+  for (const Block& b : p.blocks) {
+    long long top = std::max<long long>(b.top - scroll.y, 0);
+    long long bottom = std::min<long long>(b.bottom - scroll.y, height);
+    if (top >= bottom) continue;
+    RECT band{INT32_MIN, static_cast<int>(top), INT32_MAX, static_cast<int>(bottom)};
+    Target target{pixels, pitch, width, height, {band}};
+    p.target = &target;
+    litehtml::position clip(0, band.top, width, band.bottom - band.top);
+    long long y = static_cast<long long>(b.offset) - scroll.y;
+    b.document->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scroll.x,
+                     static_cast<int>(std::clamp<long long>(y, INT32_MIN, INT32_MAX)), &clip);
+    p.target = nullptr;
+  }
 }
 
-bool HtmlPage::MouseOver(int x, int y, int viewX, int viewY) {
-  impl_->Update();
+namespace {
+
+// A litehtml mouse call on the block under page point (x, y), in its own coordinates; the
+// block the mouse was over before hears that it left.
+template <typename Call>
+bool OnBlockAt(HtmlPage::Impl& p, int y, Call call) {
+  p.Update();
+  if (p.blocks.empty()) return false;
+  std::size_t at = p.BlockAt(y);
   litehtml::position::vector boxes;
-  return impl_->document && impl_->document->on_mouse_over(x, y, viewX, viewY, boxes) && !boxes.empty();
+  bool changed = false;
+  if (at != p.hovered && p.hovered < p.blocks.size()) {
+    changed = p.blocks[p.hovered].document->on_mouse_leave(boxes) && !boxes.empty();
+    boxes.clear();
+  }
+  p.hovered = at;
+  const Block& b = p.blocks[at];
+  return call(*b.document, static_cast<int>(std::clamp<long long>(static_cast<long long>(y) - b.offset, INT32_MIN,
+                                                                   INT32_MAX)),
+              boxes) ||
+         changed;
+}
+
+}  // namespace
+
+bool HtmlPage::MouseOver(int x, int y, int viewX, int viewY) {
+  return OnBlockAt(*impl_, y, [&](litehtml::document& d, int docY, litehtml::position::vector& boxes) {
+    return d.on_mouse_over(x, docY, viewX, viewY, boxes) && !boxes.empty();
+  });
 }
 
 bool HtmlPage::LButtonDown(int x, int y, int viewX, int viewY) {
-  impl_->Update();
-  litehtml::position::vector boxes;
-  return impl_->document && impl_->document->on_lbutton_down(x, y, viewX, viewY, boxes) && !boxes.empty();
+  return OnBlockAt(*impl_, y, [&](litehtml::document& d, int docY, litehtml::position::vector& boxes) {
+    return d.on_lbutton_down(x, docY, viewX, viewY, boxes) && !boxes.empty();
+  });
 }
 
 bool HtmlPage::LButtonUp(int x, int y, int viewX, int viewY, std::string* link) {
-  impl_->Update();
-  if (!impl_->document) return false;
   impl_->clicked = false;
-  litehtml::position::vector boxes;
-  bool changed = impl_->document->on_lbutton_up(x, y, viewX, viewY, boxes) && !boxes.empty();
+  bool changed = OnBlockAt(*impl_, y, [&](litehtml::document& d, int docY, litehtml::position::vector& boxes) {
+    return d.on_lbutton_up(x, docY, viewX, viewY, boxes) && !boxes.empty();
+  });
   if (impl_->clicked && link != nullptr) *link = impl_->clickedLink;
   return changed;
 }

@@ -509,6 +509,73 @@ TEST(HtmlPageTest, FragmentsAddedToTheDocumentLookAsTheWholeSourceParsed) {
   }
 }
 
+std::vector<std::uint32_t> DrawAt(HtmlPage& page, int scrollY) {
+  std::vector<std::uint32_t> pixels(kWidth * kHeight, 0xFFFFFFFFu);
+  page.Layout(kWidth, kHeight);
+  page.Draw(pixels.data(), kWidth * 4, kWidth, kHeight, POINT{0, scrollY});
+  return pixels;
+}
+
+TEST(HtmlPageTest, ALongChatLooksAndAnswersAsTheWholePageParsed) {
+  // Lines of many lengths, some wrapping, a few with links, laid out now and then while the
+  // page grows, as the chat is.
+  const std::string head =
+      "<html><head><style>body{font-size:13px} font b{color:#c00000}</style></head>"
+      "<body style=\"margin:3px\">Welcome to the room<div style=\"padding:2px\">";
+  HtmlPage grown;
+  std::string source = head;
+  ASSERT_TRUE(grown.Append(head, 1 << 22));
+  for (int i = 0; i < 240; ++i) {
+    std::string line = "<FONT COLOR=\"#" + std::string(i % 2 == 0 ? "204080" : "806020") + "\">line " +
+                       std::to_string(i) + ":";
+    for (int w = 0; w < i % 9 * 3; ++w) line += w % 5 == 0 ? " <b>word</b>" : " word";
+    if (i % 11 == 0) line += " <A HREF=\"link" + std::to_string(i) + "\">link</A>";
+    line += "</FONT>";
+    for (const std::string& fragment : {line, std::string("<BR>")}) {
+      ASSERT_TRUE(grown.Append(fragment, 1 << 22));
+      source += fragment;
+    }
+    if (i % 29 == 0) grown.Layout(kWidth, kHeight);
+  }
+  HtmlPage whole;
+  whole.SetSource(source);
+  whole.Layout(kWidth, kHeight);
+  grown.Layout(kWidth, kHeight);
+  ASSERT_EQ(grown.GetHeight(), whole.GetHeight());
+  EXPECT_EQ(grown.GetWidth(), whole.GetWidth());
+  ASSERT_GT(whole.GetHeight(), 20 * kHeight);
+  for (int y = 0; y < whole.GetHeight(); y += kHeight / 3) {
+    ASSERT_EQ(DrawAt(grown, y), DrawAt(whole, y)) << "scrolled to " << y;
+  }
+  // Clicks over a stretch of later lines find the same links.
+  int found = 0;
+  for (int y = whole.GetHeight() / 2; y < whole.GetHeight() / 2 + 4 * kHeight; y += 4) {
+    for (int x = 0; x < kWidth; x += 16) {
+      std::string a;
+      std::string b;
+      whole.LButtonDown(x, y, x, 0);
+      whole.LButtonUp(x, y, x, 0, &a);
+      grown.LButtonDown(x, y, x, 0);
+      grown.LButtonUp(x, y, x, 0, &b);
+      ASSERT_EQ(a, b) << x << "," << y;
+      found += a.empty() ? 0 : 1;
+    }
+  }
+  EXPECT_GT(found, 4);
+  // A new width lays every part out again.
+  HtmlPage narrow;
+  narrow.SetSource(source);
+  std::vector<std::uint32_t> pixels(100 * kHeight, 0xFFFFFFFFu);
+  std::vector<std::uint32_t> expected = pixels;
+  narrow.Layout(100, kHeight);
+  grown.Layout(100, kHeight);
+  ASSERT_EQ(grown.GetHeight(), narrow.GetHeight());
+  int y = narrow.GetHeight() - kHeight;
+  narrow.Draw(expected.data(), 400, 100, kHeight, POINT{0, y});
+  grown.Draw(pixels.data(), 400, 100, kHeight, POINT{0, y});
+  EXPECT_EQ(pixels, expected);
+}
+
 TEST(HtmlSourceTest, TheFlowReadingFollowsChatMarkupOnly) {
   struct Case {
     std::string page;
