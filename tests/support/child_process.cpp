@@ -33,7 +33,17 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
   ChildResult result;
   std::vector<std::string> args = argv;
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  // The options' entries replace the test's own of the same name.
+  auto named = [&](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& given : options.env) {
+      if (given.compare(0, name.size(), name) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!named(*e)) env.emplace_back(*e);
+  }
   env.insert(env.end(), options.env.begin(), options.env.end());
 
   int pipeFds[2];

@@ -14,7 +14,7 @@ struct ChildResult {
 };
 
 struct ChildOptions {
-  std::vector<std::string> env;  // "NAME=value" entries added to the test's environment
+  std::vector<std::string> env;  // "NAME=value" entries added to the test's environment, replacing its own
   int timeoutMs = 20000;
   // When > 0: SIGTERM is sent after this many milliseconds, then the child is waited for.
   int terminateAfterMs = 0;
