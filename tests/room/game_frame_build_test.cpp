@@ -153,6 +153,42 @@ TEST_F(GameFrameBuildTest, TheCloseButtonAsksTheWindowToClose) {
   EXPECT_TRUE(frametest::TakePosted(root_.hwnd, platform::WM_CLOSE));
 }
 
+TEST_F(GameFrameBuildTest, FrameButtonsRunTheirActionsOnAPressOfAnEnabledButton) {
+  ASSERT_TRUE(Build());
+  frame_->m_strHelpUrl = "http://help.example/";
+  auto press = [&](FrameButtonId id, std::uint32_t code = GUIN_LBUTTON, MouseState state = MSTATE_DOWN) {
+    frame_->OnNotify(frame_->m_pFrameButton[id], code, state, 0);
+  };
+  press(SetUpButton);
+  EXPECT_EQ(View()->setups, 1);
+  press(SetUpButton, GUIN_LBUTTON, MSTATE_CLICK);
+  press(SetUpButton, GUIN_RBUTTON);
+  EXPECT_EQ(View()->setups, 1) << "only a left press counts";
+  press(HelpButton);
+  EXPECT_TRUE(View()->opened.empty()) << "the help button waits for its address";
+  frame_->m_pFrameButton[HelpButton]->Enable(true);
+  press(HelpButton);
+  EXPECT_EQ(View()->opened, (std::vector<std::string>{"http://help.example/"}));
+  frame_->m_pFrameButton[ShopButton]->Enable(true);
+  press(ShopButton);  // no address: nothing is opened
+  press(EmoteButton);
+  frame_->SetMaximizeLock(1);
+  press(MinButton);
+  EXPECT_FALSE(platform::IsIconic(root_.hwnd)) << "locked: the window is not minimised";
+}
+
+TEST_F(GameFrameBuildTest, EachUpdateHandsOnOneMessageInArrivalOrder) {
+  ASSERT_TRUE(Build());
+  const std::uint8_t body[2] = {1, 2};
+  for (std::uint16_t id : {30, 31, 32}) frame_->Enqueue(id, body, sizeof body);
+  frame_->OnUpdate(1.0f / 30);
+  EXPECT_EQ(View()->messages, (std::vector<std::uint16_t>{30})) << "taken from the connection and given to the game";
+  frame_->OnUpdate(1.0f / 30);
+  frame_->OnUpdate(1.0f / 30);
+  frame_->OnUpdate(1.0f / 30);
+  EXPECT_EQ(View()->messages, (std::vector<std::uint16_t>{30, 31, 32}));
+}
+
 struct VoiceCase {
   const char* what;
   const char* emoteXml;  // null: no file

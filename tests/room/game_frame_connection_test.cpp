@@ -5,12 +5,12 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "room/packet_types.h"
 #include "tests/room/game_frame_fixture.h"
 #include "tests/support/program_modules.h"
-#include "tests/support/pump_messages.h"
 #include "tools/room_server/room_server.h"
 
 using namespace std::chrono_literals;
@@ -31,14 +31,17 @@ class GameFrameConnectionTest : public frametest::FrameTest {
     ASSERT_TRUE(Build());
     frametest::RoutedFrame() = frame_;
   }
-  // The frame loop: messages, then one update of the frame.
-  bool RunUntil(const std::function<bool()>& done, std::uint32_t timeoutMs = 5000) {
-    return test_support::PumpMessagesUntil(
-        [&] {
-          frame_->OnUpdate(1.0f / 30);
-          return done();
-        },
-        timeoutMs);
+  // The frame loop: messages, then one update of the frame; about five seconds at most,
+  // counted in real sleeps (a test's clock may stand still).
+  bool RunUntil(const std::function<bool()>& done) {
+    platform::MSG msg;
+    for (int turn = 0; turn < 2500; ++turn) {
+      while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
+      frame_->OnUpdate(1.0f / 30);
+      if (done()) return true;
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
   }
   bool HasLine(const std::string& text) {
     for (const auto& line : frame_->lines) {
@@ -63,6 +66,32 @@ TEST_F(GameFrameConnectionTest, LogsInSitsAtTheTableAndKeepsTheConnectionAlive) 
   // Further updates within the minute send no second one.
   for (int i = 0; i < 30; ++i) frame_->OnUpdate(1.0f / 30);
   EXPECT_FALSE(server.WaitForPacket(PKT_KEEPALIVE, 2, 200ms));
+}
+
+std::uint32_t g_fakeNow = 0;
+std::uint32_t FakeNow() { return g_fakeNow; }
+
+TEST_F(GameFrameConnectionTest, KeepAlivesFollowOnceAMinute) {
+  // The frame's clock stands still until the test moves it.
+  g_fakeNow = 1000000;
+  platform::SetFakeClock(FakeNow);
+  RoomServer server(test_support::NetLibraryFactory(), RoomServerOptions{});
+  ASSERT_TRUE(server.Start());
+  BuildAgainst(server.port());
+  ASSERT_TRUE(RunUntil([&] { return server.WaitForPacket(PKT_KEEPALIVE, 1, 0ms); }));
+  auto updateAt = [&](std::uint32_t seconds) {
+    g_fakeNow = 1000000 + seconds * 1000;
+    frame_->OnUpdate(1.0f / 30);
+  };
+  updateAt(60);
+  EXPECT_FALSE(server.WaitForPacket(PKT_KEEPALIVE, 2, 200ms)) << "a minute has not passed yet";
+  updateAt(61);
+  EXPECT_TRUE(server.WaitForPacket(PKT_KEEPALIVE, 2, 2s));
+  updateAt(120);
+  updateAt(121);
+  EXPECT_FALSE(server.WaitForPacket(PKT_KEEPALIVE, 3, 200ms));
+  updateAt(122);
+  EXPECT_TRUE(server.WaitForPacket(PKT_KEEPALIVE, 3, 2s));
 }
 
 TEST_F(GameFrameConnectionTest, AnAllowedCloseSendsTheLeavePacket) {

@@ -63,7 +63,12 @@ class ProbeView : public GameViewBase {
     return on;
   }
 
-  std::int32_t OnGameMessage(std::uint16_t, const std::uint8_t*, std::uint16_t) override { return 1; }
+  std::int32_t OnGameMessage(std::uint16_t id, const std::uint8_t*, std::uint16_t) override {
+    messages.push_back(id);
+    return 1;
+  }
+  void OnSetup() override { ++setups; }
+  void OpenUrl(const char* url) override { opened.emplace_back(url != nullptr ? url : "(null)"); }
   bool OnCreate(int width, int height) override {
     if (ForceMaximizedWhileBuilding()) SetForceMaximized(1);
     return GameViewBase::OnCreate(width, height);
@@ -75,6 +80,9 @@ class ProbeView : public GameViewBase {
   }
 
   std::vector<Tick> ticks;
+  std::vector<std::uint16_t> messages;
+  std::vector<std::string> opened;
+  int setups = 0;
   std::int32_t canQuit = 1;
   int quitQuestions = 0;
 };
