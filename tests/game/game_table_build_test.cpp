@@ -16,6 +16,7 @@
 #include "game/table/end_panel.h"
 #include "game/table/prompt_dialog.h"
 #include "game/table/sound_dialog.h"
+#include "room/game_registration.h"
 #include "tests/game/game_table_test_support.h"
 #include "ui/button.h"
 #include "ui/text_ctrl.h"
@@ -82,8 +83,12 @@ TEST_F(TableBuild, EveryControlIsMadeFromTheSkinAndTheWaitingOnesStartHidden) {
 }
 
 TEST_F(TableBuild, BuildingHidesTheEmoteButtonAndAnnouncesTheGame) {
-  // A second table on the same frame, to see the calls of its build.
-  GameViewBase* other = CreateGameTable();
+  // A second table on the same frame, made as the frame makes it, to see the calls of its build.
+  const GameViewFactory* factory = GetGameViewFactory();
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(factory->create, nullptr);
+  GameViewBase* other = factory->create();
+  ASSERT_NE(other, nullptr);
   ASSERT_TRUE(other->Create("游戏UI", kW, kH));
   frame_->buttons[4]->Show(true);
   ASSERT_TRUE(root_->AddChild(other, 0, 28));
