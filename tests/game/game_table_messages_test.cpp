@@ -342,6 +342,29 @@ TEST_F(TableMessages, TheActionButtonsSendTheirBodiesAndHideTheActionArea) {
   }
 }
 
+TEST_F(TableMessages, APressOnTheShownButtonsReachesThemThroughTheTree) {
+  struct Case {
+    int button;  // 0 follow, 1 all-in, 2 give up, 3 to 5 the raise levels
+    Body body;
+  };
+  const Case cases[] = {{0, Action(ACT_FOLLOW, 0, 0)}, {1, Action(ACT_ALL_IN, 0, 0)}, {2, Action(ACT_GIVE_UP, 0, 0)},
+                        {3, Action(ACT_RAISE, 0, 1)},  {5, Action(ACT_RAISE, 0, 3)}};
+  table_->SetTableState(TABLE_STATE_SEATED);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    uiButton* buttons[6] = {C().followButton, C().allInButton, C().giveUpButton,
+                            C().raiseButtons[0], C().raiseButtons[1], C().raiseButtons[2]};
+    frame_->sent.clear();
+    ASSERT_EQ(Msg(GMSG_TURN, Turn(0, 15, 0x0F)), 1);
+    const GUI* button = buttons[c.button];
+    const int x = button->GetAbsX() + button->GetWidth() / 2, y = button->GetAbsY() + button->GetHeight() / 2;
+    root_->Mouse(platform::WM_LBUTTONDOWN, x, y, platform::MK_LBUTTON);
+    root_->Mouse(platform::WM_LBUTTONUP, x, y);
+    ASSERT_EQ(frame_->sent.size(), 1u);
+    EXPECT_EQ(frame_->sent[0].body, c.body);
+  }
+}
+
 TEST_F(TableMessages, HiddenButtonsAndOtherControlsSendNothing) {
   for (GUI* control : std::initializer_list<GUI*>{C().followButton, C().allInButton, C().raiseButtons[1],
                                                   C().startButton, C().potBar, C().hands[0]}) {
