@@ -3,6 +3,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 
 #include "platform/file_system.h"
 #include "platform/gbk.h"
+#include "platform/message_box.h"
 
 namespace platform {
 namespace {
@@ -43,6 +46,14 @@ struct CrashState {
   char messageTail[kTextSize];  // UTF-8, the rest after it
   bool hasNumber;
   long utcOffset;  // seconds east of UTC at installation
+  // The dialog: the program, started with the option, the caption and the message (GBK, as
+  // the program's message box takes them); no program when no display is available.
+  char dialogProgram[kPathSize];
+  char dialogOption[kTextSize];
+  char dialogCaption[kTextSize];
+  char dialogHead[kTextSize];
+  char dialogTail[kTextSize];
+  char dialogText[2 * kTextSize];  // filled at the crash
 };
 
 CrashState g_state;
@@ -68,6 +79,23 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+constexpr std::size_t kDecimalSize = 24;
+
+// value in decimal, with its terminating zero, into out.
+void DecimalText(long long value, char (&out)[kDecimalSize]) {
+  unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+  char digits[kDecimalSize];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::size_t used = 0;
+  if (value < 0) out[used++] = '-';
+  while (n > 0) out[used++] = digits[--n];
+  out[used] = '\0';
+}
+
 // Formats into a fixed buffer and writes it out when full; remembers a failed write.
 class SignalWriter {
  public:
@@ -81,15 +109,9 @@ class SignalWriter {
     while (*s != '\0') Char(*s++);
   }
   void Decimal(long long value) {
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
-    char digits[24];
-    int n = 0;
-    do {
-      digits[n++] = static_cast<char>('0' + magnitude % 10);
-      magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) Char('-');
-    while (n > 0) Char(digits[--n]);
+    char text[kDecimalSize];
+    DecimalText(value, text);
+    Text(text);
   }
   void Hex(std::uintptr_t value) {
     Text("0x");
@@ -160,8 +182,10 @@ void WriteRegisters(SignalWriter& out, const void* context) {
 // The dump: what happened, where, the registers and the stack. False when the file cannot be
 // created or a write fails.
 bool WriteDump(int signal, const siginfo_t* info, const void* context, int error) {
-  const int fd = open(g_state.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // Registers and stack addresses are for the user alone; an older dump may have other modes.
+  const int fd = open(g_state.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
+  fchmod(fd, 0600);
   SignalWriter out(fd);
   out.Text("signal ");
   out.Decimal(signal);
@@ -211,6 +235,40 @@ void WriteMessage(int error) {
   out.Flush();
 }
 
+// Appends text at *at within dialogText, leaving room for the terminating zero.
+void AppendDialogText(std::size_t* at, const char* text) {
+  while (*text != '\0' && *at + 1 < sizeof g_state.dialogText) g_state.dialogText[(*at)++] = *text++;
+  g_state.dialogText[*at] = '\0';
+}
+
+// Shows the apology as a dialog of the program started for it, and waits until the user has
+// closed it. _Fork runs no fork handlers, so it and execve are safe in a signal handler.
+// False when no dialog could be started.
+bool ShowDialog(int error) {
+  if (g_state.dialogProgram[0] == '\0') return false;
+  std::size_t at = 0;
+  AppendDialogText(&at, g_state.dialogHead);
+  if (g_state.hasNumber) {
+    char number[kDecimalSize];
+    DecimalText(error, number);
+    AppendDialogText(&at, number);
+    AppendDialogText(&at, g_state.dialogTail);
+  }
+  char* const argv[] = {g_state.dialogProgram, g_state.dialogOption, g_state.dialogCaption, g_state.dialogText,
+                        nullptr};
+  const pid_t child = _Fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    execve(g_state.dialogProgram, argv, environ);
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The signal's default action takes over: the raised signal stays pending while the handler
 // runs (the handler blocks it) and ends the process when it returns; a fault would recur.
 void EndBySignal(int signal) {
@@ -227,7 +285,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context) {
     // Another thread is writing the dump and will end the process; give it time, then end anyway.
     timespec pause{0, 100 * 1000 * 1000};
     for (int i = 0; i < 50; ++i) nanosleep(&pause, nullptr);
-  } else if (WriteDump(signal, info, context, error)) {
+  } else if (WriteDump(signal, info, context, error) && !ShowDialog(error)) {
     WriteMessage(error);
   }
   EndBySignal(signal);
@@ -252,9 +310,23 @@ bool SetMessage(std::string_view format) {
          CopyText(g_state.messageTail, kTextSize, gbk::ToUtf8(format.substr(at + 2)));
 }
 
-bool PrepareState(const char* dumpFile, const char* caption, const char* messageFormat) {
+// The GBK texts for the dialog, split like the message; no dialog without a display.
+bool SetDialog(const CrashDialog* dialog, const char* caption, std::string_view format) {
+  g_state.dialogProgram[0] = '\0';
+  if (dialog == nullptr || dialog->program == nullptr || dialog->option == nullptr || IsHeadless()) return true;
+  const std::size_t at = format.find('%');
+  const std::string_view head = format.substr(0, at);
+  const std::string_view tail = at == std::string_view::npos ? std::string_view() : format.substr(at + 2);
+  return CopyText(g_state.dialogOption, kTextSize, dialog->option) &&
+         CopyText(g_state.dialogCaption, kTextSize, caption) && CopyText(g_state.dialogHead, kTextSize, std::string(head)) &&
+         CopyText(g_state.dialogTail, kTextSize, std::string(tail)) &&
+         CopyText(g_state.dialogProgram, kPathSize, OsPath(dialog->program));
+}
+
+bool PrepareState(const char* dumpFile, const char* caption, const char* messageFormat, const CrashDialog* dialog) {
   if (!CopyText(g_state.dumpPath, kPathSize, OsPath(dumpFile)) ||
-      !CopyText(g_state.caption, kTextSize, gbk::ToUtf8(caption)) || !SetMessage(messageFormat)) {
+      !CopyText(g_state.caption, kTextSize, gbk::ToUtf8(caption)) || !SetMessage(messageFormat) ||
+      !SetDialog(dialog, caption, messageFormat)) {
     return false;
   }
   const std::time_t now = std::time(nullptr);
@@ -296,10 +368,11 @@ bool SetHandlers() {
 
 }  // namespace
 
-bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* messageFormat) {
+bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* messageFormat,
+                         const CrashDialog* dialog) {
   if (dumpFile == nullptr || caption == nullptr || messageFormat == nullptr) return false;
   if (g_installed.exchange(true)) return false;
-  if (PrepareState(dumpFile, caption, messageFormat) && SetAlternateStack() && SetHandlers()) return true;
+  if (PrepareState(dumpFile, caption, messageFormat, dialog) && SetAlternateStack() && SetHandlers()) return true;
   g_installed.store(false);
   return false;
 }

@@ -1,12 +1,15 @@
-// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write a text dump of the crash: the
-// signal, the faulting address, the registers and a backtrace, no memory contents. Once the dump
-// is written, the crash message goes to standard error in the form of a headless message box.
+// Fatal signals (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) write a text dump of the crash (mode
+// 0600): the signal, the faulting address, the registers and a backtrace, no memory contents.
+// Once the dump is written, the crash message is shown: as a dialog by a program the handler
+// starts and waits for, when a display is available and such a program is given; otherwise
+// (or when it cannot be started) on standard error in the form of a headless message box.
 // Then the signal's default action ends the process, so its exit status shows the crash.
 //
-// The handler runs on an alternate stack (of the installing thread) and is async-signal-safe:
-// every text it writes is converted and every path resolved here, at installation, into fixed
-// buffers; at the time of the crash it only formats numbers and calls write(2). A real dialog
-// is never shown from the handler, since no windowing call is safe there.
+// The handler runs on an alternate stack (of the installing thread; other threads take one
+// with ThreadSignalStack) and is async-signal-safe: every text it writes is converted and
+// every path resolved here, at installation, into fixed buffers; at the time of the crash it
+// only formats numbers and calls write(2), fork and execve. No windowing call is made from the
+// handler itself, since none is safe there.
 #pragma once
 
 namespace platform {
@@ -16,6 +19,11 @@ namespace platform {
 // (errno) of the crashing thread. Installs once per process; false when called again, when a
 // text does not fit its buffer or the format has another conversion, or when the signals
 // cannot be set up.
-bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* messageFormat);
+struct CrashDialog {
+  const char* program;  // GBK program name, started as: program option caption message
+  const char* option;   // and expected to exit 0 once the dialog is closed
+};
+bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* messageFormat,
+                         const CrashDialog* dialog = nullptr);
 
 }  // namespace platform

@@ -48,6 +48,8 @@ EngineParams MakeEngineParams() {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
+  // Started by the crash handler of a crashed run to show its apology, and nothing else.
+  if (RunCrashDialog(argc, argv)) return 0;
   // The program folder and the work directory come first: every name below resolves against them.
   platform::InitProgramFile();
   InstallCrashHandler("_crash", false);

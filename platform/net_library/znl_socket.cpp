@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/thread_signal_stack.h"
+
 namespace znl {
 
 namespace {
@@ -242,6 +244,7 @@ std::int32_t Socket::Receive(std::uint8_t* buffer, std::int32_t room, std::int32
 }
 
 void Socket::ThreadMain(void (Socket::*body)()) {
+  platform::ThreadSignalStack signalStack;
   (this->*body)();
   bool free;
   {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,7 +16,9 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/thread_signal_stack.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +53,13 @@ void Crash(const std::string& mode) {
   errno = 42;
   if (mode == "null") WriteThroughNull();
   if (mode == "thread") std::thread(WriteThroughNull).join();
+  if (mode == "thread-overflow") {
+    std::thread([] {
+      platform::ThreadSignalStack stack;
+      errno = 42;
+      Recurse(0);
+    }).join();
+  }
   if (mode == "overflow") Recurse(0);
   if (mode == "abort") std::abort();
   if (mode == "bus") raise(SIGBUS);
@@ -66,7 +76,9 @@ TEST(CrashSignalsChild, DISABLED_InstallAndCrash) {
   ASSERT_NE(mode, nullptr);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-  ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage));
+  const char* dialogProgram = std::getenv("SH_CRASH_DIALOG");
+  const platform::CrashDialog dialog = {dialogProgram, "--dialog"};
+  ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage, dialogProgram ? &dialog : nullptr));
   std::fprintf(stderr, "second install %d\n", platform::InstallCrashSignals(dump, kCaption, kMessage));
   Crash(mode);
 }
@@ -76,9 +88,11 @@ std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe", error).string();
 }
 
-test_support::ChildResult CrashChild(const std::string& dump, const std::string& mode) {
+test_support::ChildResult CrashChild(const std::string& dump, const std::string& mode,
+                                     const std::vector<std::string>& env = {}) {
   test_support::ChildOptions options;
   options.env = {"SH_CRASH_DUMP=" + dump, "SH_CRASH_MODE=" + mode};
+  options.env.insert(options.env.end(), env.begin(), env.end());
   return test_support::RunChild(
       {SelfPath(), "--gtest_also_run_disabled_tests", "--gtest_filter=CrashSignalsChild.DISABLED_InstallAndCrash"},
       options);
@@ -113,10 +127,15 @@ TEST_P(CrashSignalsTest, DumpMessageAndDeathBySignal) {
 INSTANTIATE_TEST_SUITE_P(Modes, CrashSignalsTest,
                          testing::Values(CrashCase{"raise", SIGSEGV, "SIGSEGV"}, CrashCase{"null", SIGSEGV, "SIGSEGV"},
                                          CrashCase{"thread", SIGSEGV, "SIGSEGV"},
+                                         CrashCase{"thread-overflow", SIGSEGV, "SIGSEGV"},
                                          CrashCase{"overflow", SIGSEGV, "SIGSEGV"},
                                          CrashCase{"abort", SIGABRT, "SIGABRT"}, CrashCase{"bus", SIGBUS, "SIGBUS"},
                                          CrashCase{"fpe", SIGFPE, "SIGFPE"}, CrashCase{"ill", SIGILL, "SIGILL"}),
-                         [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.mode); });
+                         [](const testing::TestParamInfo<CrashCase>& info) {
+                           std::string name = info.param.mode;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 TEST(CrashSignals, NullWriteDumpsTheFaultingAddressAndTheRegisters) {
   test_support::TempDir dir;
@@ -139,6 +158,68 @@ TEST(CrashSignals, ASecondCrashReplacesTheFirstDump) {
   const std::string second = dir.Read("_crash.dmp");
   EXPECT_THAT(second, HasSubstr("(SIGABRT)"));
   EXPECT_THAT(second, Not(HasSubstr("(SIGSEGV)")));
+}
+
+TEST(CrashSignals, TheDumpIsReadableByTheUserAlone) {
+  for (bool existed : {false, true}) {
+    SCOPED_TRACE(existed ? "over an older dump" : "a new dump");
+    test_support::TempDir dir;
+    if (existed) {
+      dir.Write("_crash.dmp", "old");
+      ASSERT_EQ(chmod(dir.File("_crash.dmp").c_str(), 0644), 0);
+    }
+    ASSERT_EQ(CrashChild(dir.File("_crash.dmp"), "raise").signal, SIGSEGV);
+    struct stat st {};
+    ASSERT_EQ(stat(dir.File("_crash.dmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+}
+
+// A stand-in for the program's dialog-only mode: records its arguments and whether the dump
+// was complete when it started, then exits with the given status.
+void WriteDialogScript(const test_support::TempDir& dir, int status) {
+  dir.Write("dialog", "#!/bin/sh\n"
+                      "printf '%s\\n' \"$@\" > \"" + dir.File("dialog.args") + "\"\n"
+                      "grep -q '^backtrace' \"" + dir.File("_crash.dmp") + "\" && echo dumped >> \"" +
+                      dir.File("dialog.args") + "\"\n"
+                      "exit " + std::to_string(status) + "\n");
+  ASSERT_EQ(chmod(dir.File("dialog").c_str(), 0700), 0);
+}
+
+TEST(CrashSignals, WithADisplayTheApologyIsADialogOfAStartedProgram) {
+  const std::vector<std::string> display = {"SH_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=:97"};
+  const std::vector<std::string> headless = {"SH_HEADLESS=1"};
+  const std::string gbkMessage = std::string(kMessage).substr(0, std::string(kMessage).find('%')) + "42]";
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* env;
+    int scriptStatus;  // -1: no such program
+    bool dialogShown;  // the program ran and answered that the box was closed
+    bool dialogRan;
+  } cases[] = {
+      {"dialog closed", &display, 0, true, true},
+      {"dialog failed", &display, 1, false, true},
+      {"no dialog program", &display, -1, false, false},
+      {"headless", &headless, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    if (c.scriptStatus >= 0) WriteDialogScript(dir, c.scriptStatus);
+    std::vector<std::string> env = *c.env;
+    env.push_back("SH_CRASH_DIALOG=" + dir.File("dialog"));
+    const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "null", env);
+
+    EXPECT_EQ(result.signal, SIGSEGV) << result.output;
+    EXPECT_EQ(dir.Exists("dialog.args"), c.dialogRan);
+    if (c.dialogRan) {
+      EXPECT_EQ(dir.Read("dialog.args"), "--dialog\n" + std::string(kCaption) + "\n" + gbkMessage + "\ndumped\n");
+    }
+    // Standard error has the apology exactly when no dialog was shown.
+    EXPECT_EQ(result.output.find("] " + kCaptionUtf8 + ": " + kMessageUtf8 + "42]\n") != std::string::npos,
+              !c.dialogShown)
+        << result.output;
+  }
 }
 
 // Without a written dump nothing is shown, and the signal still ends the process.
