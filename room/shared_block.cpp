@@ -50,11 +50,17 @@ int SharedBlock::Write(const char* name) {
   return Transfer(h, false);
 }
 
+// Through the descriptor, not the mapping: a block cut short by another process after its
+// size was checked reads short here instead of ending the program with SIGBUS.
 int SharedBlock::Transfer(std::int32_t h, bool read) {
-  std::uint8_t* p = iface_->Data(h);
-  bool fits = iface_->Size(h) == LaunchData::kSize && p != nullptr;
-  if (fits && read) std::memcpy(block_, p, sizeof block_);
-  if (fits && !read) std::memcpy(p, block_, sizeof block_);
+  bool fits = iface_->Size(h) == LaunchData::kSize;
+  if (fits && read) {
+    std::uint8_t copy[LaunchData::kSize];
+    fits = iface_->Read(h, 0, copy, sizeof copy) == sizeof copy;
+    if (fits) std::memcpy(block_, copy, sizeof block_);
+    OPENSSL_cleanse(copy, sizeof copy);
+  }
+  if (fits && !read) fits = iface_->Write(h, 0, block_, sizeof block_) == sizeof block_;
   iface_->Close(h);
   return fits ? 1 : 0;
 }

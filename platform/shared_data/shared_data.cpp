@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
 #include <string>
 
@@ -17,7 +18,21 @@ constexpr std::int32_t kSlots = 32;
 struct Mapping {
   std::uint8_t* data = nullptr;
   std::uint32_t size = 0;
+  int fd = -1;  // kept for Read and Write
 };
+
+// pread and pwrite until size bytes are moved, the object ends or an error stops them.
+template <typename Transfer, typename Byte>
+std::uint32_t TransferAll(Transfer transfer, int fd, std::uint32_t offset, Byte* bytes, std::uint32_t size) {
+  std::uint32_t done = 0;
+  while (done < size) {
+    ssize_t n = transfer(fd, bytes + done, size - done, static_cast<off_t>(offset) + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::uint32_t>(n);
+  }
+  return done;
+}
 
 std::string ObjectName(const char* name) { return std::string("/") + name; }
 
@@ -41,8 +56,10 @@ class Store final : public SharedDataInterface {
     // The mode must not depend on the umask.
     bool ready = fchmod(fd, S_IRUSR | S_IWUSR) == 0 && ftruncate(fd, static_cast<off_t>(size)) == 0;
     std::int32_t handle = ready ? Map(fd, size) : -1;
-    close(fd);
-    if (handle < 0) shm_unlink(object.c_str());
+    if (handle < 0) {
+      close(fd);
+      shm_unlink(object.c_str());
+    }
     return handle;
   }
 
@@ -52,7 +69,7 @@ class Store final : public SharedDataInterface {
     if (fd < 0) return -1;
     std::uint32_t size = 0;
     std::int32_t handle = Trusted(fd, &size) ? Map(fd, size) : -1;
-    close(fd);
+    if (handle < 0) close(fd);
     return handle;
   }
 
@@ -70,7 +87,21 @@ class Store final : public SharedDataInterface {
     std::lock_guard<std::mutex> guard(lock_);
     if (!Known(handle)) return;
     munmap(slots_[handle].data, slots_[handle].size);
+    close(slots_[handle].fd);
     slots_[handle] = Mapping{};
+  }
+
+  // The lock is held across the copy, so a Close on another thread cannot take the descriptor away.
+  std::uint32_t Read(std::int32_t handle, std::uint32_t offset, void* out, std::uint32_t size) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!Known(handle) || out == nullptr) return 0;
+    return TransferAll(pread, slots_[handle].fd, offset, static_cast<std::uint8_t*>(out), size);
+  }
+
+  std::uint32_t Write(std::int32_t handle, std::uint32_t offset, const void* in, std::uint32_t size) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!Known(handle) || in == nullptr) return 0;
+    return TransferAll(pwrite, slots_[handle].fd, offset, static_cast<const std::uint8_t*>(in), size);
   }
 
   bool Remove(const char* name) override {
@@ -86,7 +117,7 @@ class Store final : public SharedDataInterface {
     std::lock_guard<std::mutex> guard(lock_);
     for (std::int32_t i = 0; i < kSlots; ++i) {
       if (slots_[i].data == nullptr) {
-        slots_[i] = Mapping{static_cast<std::uint8_t*>(p), size};
+        slots_[i] = Mapping{static_cast<std::uint8_t*>(p), size, fd};
         return i;
       }
     }

@@ -37,10 +37,16 @@ class SharedDataInterface {
   virtual std::uint32_t Size(std::int32_t handle) = 0;
   // 3: the block's bytes (shared with every process that has it open), null for an unknown handle.
   virtual std::uint8_t* Data(std::int32_t handle) = 0;
-  // 4: forgets the handle and unmaps the block; the block itself stays.
+  // 4: forgets the handle, unmaps the block and closes its descriptor; the block itself stays.
   virtual void Close(std::int32_t handle) = 0;
   // 5: removes the named block; handles open on it stay valid. False when there was none.
   virtual bool Remove(const char* name) = 0;
+  // 6 and 7: copy up to size bytes between the block at offset and the buffer through the
+  // handle's descriptor, not its mapping, so that a block its owner cut short after it was
+  // opened gives a short count instead of a fault. Answer the bytes copied (0 for an unknown
+  // handle).
+  virtual std::uint32_t Read(std::int32_t handle, std::uint32_t offset, void* out, std::uint32_t size) = 0;
+  virtual std::uint32_t Write(std::int32_t handle, std::uint32_t offset, const void* in, std::uint32_t size) = 0;
 
  protected:
   ~SharedDataInterface() = default;

@@ -84,6 +84,34 @@ TEST_F(SharedDataTest, CreatedBlockIsOwnerOnlyAndSharedBetweenHandles) {
   SharedDataStore()->Close(other);
 }
 
+// The owner may cut the block after this side checked its size: reading its mapping would
+// then end the process with SIGBUS, reading through the descriptor only comes up short.
+TEST_F(SharedDataTest, ABlockCutShortAfterOpeningReadsAndWritesShort) {
+  MakeObject(0600, 660);
+  std::int32_t h = SharedDataStore()->Open(name_.c_str());
+  ASSERT_GE(h, 0);
+  std::uint8_t bytes[660] = {1, 2, 3};
+  EXPECT_EQ(SharedDataStore()->Write(h, 0, bytes, sizeof bytes), 660u);
+  std::uint8_t back[660] = {};
+  EXPECT_EQ(SharedDataStore()->Read(h, 0, back, sizeof back), 660u);
+  EXPECT_EQ(std::memcmp(back, bytes, sizeof back), 0);
+
+  int fd = shm_open(("/" + name_).c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 10), 0);
+  close(fd);
+  struct Case {
+    std::uint32_t offset, size, read;
+  } cases[] = {{0, 660, 10}, {4, 20, 6}, {10, 5, 0}, {600, 60, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SharedDataStore()->Read(h, c.offset, back, c.size), c.read) << c.offset;
+  }
+  EXPECT_EQ(SharedDataStore()->Size(h), 660u);  // as it was when opened
+  SharedDataStore()->Close(h);
+  EXPECT_EQ(SharedDataStore()->Read(h, 0, back, 1), 0u);
+  EXPECT_EQ(SharedDataStore()->Write(h, 0, bytes, 1), 0u);
+}
+
 TEST_F(SharedDataTest, CreateRefusesTakenNamesBadSizesAndFlags) {
   EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), 0, 0), -1);
   EXPECT_EQ(SharedDataStore()->Create(name_.c_str(), platform::kMaxBlockSize + 1, 0), -1);
