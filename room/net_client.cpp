@@ -59,6 +59,10 @@ int NetClient::Connect(platform::HWND window, const char* host, const char* port
   }
   socket_->SetSink(this);
   window_ = window;
+  {
+    std::lock_guard<std::mutex> guard(queueLock_);
+    queueOverflowed_ = false;
+  }
   socket_->Connect(ParsePort(port), host);
   return 1;
 }
@@ -104,6 +108,7 @@ NetClient::Node* NetClient::AllocMessage() {
   Node* node = freeList_;
   if (node != nullptr) {
     freeList_ = node->next;
+    --spareNodes_;
     node->message = GameMessage{};
     node->next = nullptr;
   } else {
@@ -113,8 +118,13 @@ NetClient::Node* NetClient::AllocMessage() {
 }
 
 void NetClient::FreeMessage(Node* node) {
+  if (spareNodes_ >= kSpareNodes) {
+    delete node;
+    return;
+  }
   node->next = freeList_;
   freeList_ = node;
+  ++spareNodes_;
 }
 
 void NetClient::Enqueue(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
@@ -124,6 +134,15 @@ void NetClient::Enqueue(std::uint16_t id, const std::uint8_t* data, std::uint16_
     return;
   }
   std::lock_guard<std::mutex> guard(queueLock_);
+  if (queuedBytes_ + sizeof(Node) > kMaxQueuedBytes) {
+    if (!queueOverflowed_) {
+      queueOverflowed_ = true;
+      EngineLog(LOG_INFO, "Game messages waiting exceed %u bytes, connection closed", kMaxQueuedBytes);
+      if (socket_ != nullptr) socket_->Close();
+    }
+    return;
+  }
+  queuedBytes_ += sizeof(Node);
   Node* node = AllocMessage();
   node->message.id = id;
   node->message.length = length;
@@ -150,7 +169,18 @@ void NetClient::Pop() {
   if (node == nullptr) return;
   queueHead_ = node->next;
   if (queueHead_ == nullptr) queueTail_ = nullptr;
+  queuedBytes_ -= sizeof(Node);
   FreeMessage(node);
+}
+
+std::uint32_t NetClient::GetQueuedBytes() {
+  std::lock_guard<std::mutex> guard(queueLock_);
+  return queuedBytes_;
+}
+
+std::uint32_t NetClient::GetSpareNodeCount() {
+  std::lock_guard<std::mutex> guard(queueLock_);
+  return spareNodes_;
 }
 
 void NetClient::OnConnect(ZozIrurSocket*, std::int32_t error) {

@@ -64,11 +64,19 @@ class NetClient : public NetSink {
   bool SendGameData(GameDataBody body);
 
   // The received game messages, oldest first. A message larger than GameMessage::kMaxData
-  // is dropped with a log line; length 0 adds nothing. Peek answers the oldest message's
-  // data (valid until Pop) or null when the queue is empty.
+  // is dropped with a log line; length 0 adds nothing. A server that sends faster than the
+  // frame takes its messages would hold memory without end: once the queued messages hold
+  // kMaxQueuedBytes, a further one is dropped and the connection closed with a log line, as
+  // for a packet too large for the receive buffer. Peek answers the oldest message's data
+  // (valid until Pop) or null when the queue is empty.
+  static constexpr std::uint32_t kMaxQueuedBytes = 8u << 20;
+  // Taken messages keep at most this many nodes for reuse; the others are freed.
+  static constexpr std::uint32_t kSpareNodes = 16;
   void Enqueue(std::uint16_t id, const std::uint8_t* data, std::uint16_t length);
   const std::uint8_t* Peek(std::uint16_t* id, std::uint16_t* length);
   void Pop();
+  std::uint32_t GetQueuedBytes();
+  std::uint32_t GetSpareNodeCount();
 
   // Called by the network library on its thread, one at a time.
   void OnReceive(ZozIrurSocket* socket, std::uint32_t available) override;
@@ -102,6 +110,9 @@ class NetClient : public NetSink {
   std::uint32_t held_ = 0;
   platform::HWND window_ = nullptr;
   Node* freeList_ = nullptr;
+  std::uint32_t spareNodes_ = 0;
   Node* queueHead_ = nullptr;
   Node* queueTail_ = nullptr;
+  std::uint32_t queuedBytes_ = 0;  // what the queued nodes take, sizeof(Node) each
+  bool queueOverflowed_ = false;    // since the last Connect
 };

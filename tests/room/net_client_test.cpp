@@ -14,6 +14,7 @@
 
 #include "build_settings.h"
 #include "room/packet_types.h"
+#include "tests/engine/file_test_log.h"
 
 namespace {
 
@@ -350,6 +351,44 @@ TEST_F(NetClientTest, QueueKeepsOrderRefusesOversizeAndReusesNodesZeroed) {
   EXPECT_EQ(data[0], 'x');
   EXPECT_EQ(data[1], 0) << "a reused node starts zero-filled";
   EXPECT_EQ(data[GameMessage::kMaxData - 1], 0);
+}
+
+// A server that sends faster than the frame takes its messages must not make the client
+// hold memory without end.
+TEST_F(NetClientTest, AQueueFullToItsBoundClosesTheConnectionAndSparesAreFewAfterwards) {
+  file_test::LogCapture log;
+  const std::uint8_t one[1] = {7};
+  std::uint32_t kept = 0;
+  while (socket.closes == 0 && kept < NetClient::kMaxQueuedBytes) {
+    client.Enqueue(40, one, 1);
+    if (socket.closes == 0) ++kept;
+  }
+  ASSERT_EQ(socket.closes, 1);
+  EXPECT_GT(kept, 1000u) << "the bound is generous";
+  EXPECT_LE(client.GetQueuedBytes(), NetClient::kMaxQueuedBytes);
+  EXPECT_TRUE(log.Has("Game messages waiting exceed 8388608 bytes, connection closed")) << log.Text();
+
+  const std::uint32_t full = client.GetQueuedBytes();
+  client.Enqueue(41, one, 1);
+  EXPECT_EQ(socket.closes, 1) << "closed once";
+  EXPECT_EQ(client.GetQueuedBytes(), full) << "dropped";
+
+  std::uint16_t id = 0;
+  std::uint16_t length = 0;
+  std::uint32_t taken = 0;
+  while (client.Peek(&id, &length) != nullptr) {
+    EXPECT_EQ(id, 40);
+    client.Pop();
+    ++taken;
+  }
+  EXPECT_EQ(taken, kept);
+  EXPECT_EQ(client.GetQueuedBytes(), 0u);
+  EXPECT_EQ(client.GetSpareNodeCount(), NetClient::kSpareNodes);
+
+  client.Enqueue(42, one, 1);
+  ASSERT_NE(client.Peek(&id, &length), nullptr) << "a drained queue takes messages again";
+  EXPECT_EQ(id, 42);
+  EXPECT_EQ(client.GetSpareNodeCount(), NetClient::kSpareNodes - 1);
 }
 
 TEST_F(NetClientTest, ConnectReadsThePortAndReplacesTheSocket) {
