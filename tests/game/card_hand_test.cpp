@@ -474,6 +474,41 @@ TEST_F(CardHandTest, TheFirstSpriteIsMadeWithAllFramesAtTheirOwnSize) {
   delete sprite;
 }
 
+// A hand that records what its sprites tell it, besides doing what a hand does.
+class RecordingHand : public CardHand {
+ public:
+  std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam, platform::LPARAM lParam) override {
+    notices.push_back({sender, code});
+    return CardHand::OnNotify(sender, code, wParam, lParam);
+  }
+  std::vector<Notice> notices;
+};
+
+// The sprite is handed out unattached, so only its owner can hear it: made anew or taken
+// from the pool, its notifications go to the hand it was handed out for.
+TEST_F(CardHandTest, ASpriteHandedOutNotifiesTheHandItWasHandedOutFor) {
+  for (bool pooled : {false, true}) {
+    SCOPED_TRACE(pooled ? "from the pool" : "made anew");
+    if (pooled) {
+      CardSprite* spare = GetOneCard(nullptr);
+      ASSERT_NE(spare, nullptr);
+      ASSERT_TRUE(PutCardInPool(spare));
+    }
+    ASSERT_EQ(CardPoolSize(), pooled ? 1u : 0u);
+    RecordingHand hand;
+    ASSERT_TRUE(hand.Create("hand", 1, 1, nullptr, 0));
+    CardSprite* sprite = GetOneCard(&hand);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetParent(), nullptr);
+    sprite->OnPathEnd();
+    ASSERT_EQ(hand.notices.size(), 1u);
+    EXPECT_EQ(hand.notices[0].sender, sprite);
+    EXPECT_EQ(hand.notices[0].code, GUIN_CARDMOVED);
+    sprite->SetOwner(nullptr);
+    delete sprite;
+  }
+}
+
 TEST_F(CardHandTest, DestroyedSpritesAndHandsLeaveNoPointerBehind) {
   SetCards({0x01, 0x02, 0x03});
   CardSprite* a = Sprite(hand_, 0);

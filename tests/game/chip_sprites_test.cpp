@@ -432,6 +432,50 @@ TEST_F(ChipTest, ChipsKeepToTheNearEdgeOfPlacesNarrowerThanAChip) {
   ExpectChipsWithin(pot, kChipW / 2, kChipW / 2, 1, 1);
 }
 
+// A control rebuilt while chips still fly into it gets them back through its pool; reused,
+// they must lie where the rebuild put them instead of finishing the old flight (which would
+// make a pile drop them on arrival, or move the pot's chips away from their new places).
+TEST_F(ChipTest, AControlRebuiltWhileChipsFlyIntoItKeepsItsNewChipsInPlace) {
+  struct Case {
+    const char* name;
+    bool intoPile;
+  } cases[] = {{"pot chips flying to a pile that is rebuilt", true}, {"pile chips flying to a pot that is rebuilt", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChipPile* pile = AddPile(1, 20, 300);
+    ChipPot* pot = AddPot();
+    GUI* target = c.intoPile ? static_cast<GUI*>(pile) : pot;
+    if (c.intoPile) {
+      pot->SetChips(1234);
+      pot->MoveChipsToPile(pile);
+    } else {
+      pile->SetAmount(kMost);
+      pile->MoveAllToPot(pot);
+    }
+    Update(10);
+    if (c.intoPile) {
+      pile->SetAmount(1234);
+    } else {
+      pot->SetChips(1234);
+    }
+    const std::vector<GUI*> rebuilt = Children(target);
+    const std::vector<POINT> places = AbsPositions(target);
+    ASSERT_FALSE(rebuilt.empty());
+    Update(40);
+    EXPECT_EQ(Children(target), rebuilt);
+    const std::vector<POINT> after = AbsPositions(target);
+    for (std::size_t i = 0; i < rebuilt.size() && i < after.size(); ++i) {
+      EXPECT_FALSE(rebuilt[i]->IsMoving()) << i;
+      EXPECT_TRUE(rebuilt[i]->IsVisible()) << i;
+      EXPECT_EQ(after[i].x, places[i].x) << i;
+      EXPECT_EQ(after[i].y, places[i].y) << i;
+    }
+    delete pot;
+    delete pile;
+    FreeChipPools();
+  }
+}
+
 TEST_F(ChipTest, APileIgnoresOtherNotificationsAndStrangers) {
   ChipPile* pile = AddPile();
   pile->SetAmount(1);

@@ -104,6 +104,7 @@ TEST_F(ClockTest, ShowsSecondsModuloAHundredAndTicksBelowFive) {
     EXPECT_EQ(Shown(), c.shown) << c.seconds;
     EXPECT_EQ(Ticks(), before + (c.ticks ? 1 : 0)) << c.seconds;
     if (c.ticks) {
+      ASSERT_FALSE(resource_test::Sounds().played.empty()) << c.seconds;
       EXPECT_EQ(resource_test::Sounds().played.back(), sample) << c.seconds;
     }
   }

@@ -26,9 +26,13 @@ class GuiImage : public resource_test::ResourceTest {
       frames += "<aniframe texture=\"sheet\" bounds=\"" + std::to_string(i) + ",0," + std::to_string(i + 1) + ",3\"/>";
     }
     work_.Write("four.xml", "<animation size=\"20,30\">" + frames + "</animation>");
+    std::string ringing;
+    for (int i = 0; i < 4; ++i) ringing += "<aniframe texture=\"sheet\" bounds=\"0,0,1,1\" effect=\"ding\"/>";
+    work_.Write("ring.xml", "<animation size=\"4,4\">" + ringing + "</animation>");
     std::string xml =
         "<resources><texture filename=\"sheet.bmp\" resname=\"sheet\"/>"
         "<animation filename=\"four.xml\" resname=\"four\"/>"
+        "<animation filename=\"ring.xml\" resname=\"ring\"/>"
         "<effect filename=\"ding.wav\" resname=\"ding\"/></resources>";
     ASSERT_EQ(LoadXml(xml), 1);
     ASSERT_EQ(LoadAllResources(nullptr, 0), 1) << log_.Text();
@@ -112,6 +116,27 @@ TEST_F(GuiImage, NoSoundWhileTheWindowIsMutedOrTheEffectIsMissing) {
   root.muted = true;
   EXPECT_EQ(g->PlaySound("ding", 100, 0, 1.0f, false), 0u);
   EXPECT_EQ(resource_test::Sounds().played.size(), 1u);
+}
+
+// A muted window still plays its animations, only without their frames' sounds.
+TEST_F(GuiImage, AnAnimationTicksInAMutedWindowWithoutItsSounds) {
+  struct Case {
+    bool muted;
+    std::size_t sounds;
+  } cases[] = {{false, 3}, {true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.muted ? "muted" : "with sound");
+    TestRoot root;
+    root.muted = c.muted;
+    auto* g = new GUI;
+    ASSERT_TRUE(g->CreateFromAnimation("g", "ring", 0, 0, nullptr, 0));
+    ASSERT_TRUE(root.AddChild(g, 0, 0));
+    g->PlayAnimation(-1, 1, false);
+    resource_test::Sounds().played.clear();
+    for (int i = 0; i < 3; ++i) root.UpdateTree(0.03f);
+    EXPECT_EQ(g->GetFrame(), 3);
+    EXPECT_EQ(resource_test::Sounds().played.size(), c.sounds);
+  }
 }
 
 }  // namespace

@@ -302,6 +302,33 @@ TEST(GuiZOrder, FrontAndBackChangeDrawingAndHitOrder) {
   EXPECT_FALSE(lone.SendToBack());
 }
 
+// A control larger than its reference gets a negative half, which is truncated toward zero
+// like a positive one (not rounded down).
+TEST(GuiGeometry, CentringTruncatesTheHalfTowardZero) {
+  struct Case {
+    int width, height;
+    int x, y;  // absolute, over a 100 x 60 reference at (10, 20), moved by (1, -1)
+  } cases[] = {
+      {11, 9, 10 + 44 + 1, 20 + 25 - 1},   // halves of 89 and 51
+      {100, 60, 10 + 0 + 1, 20 + 0 - 1},   // no difference
+      {101, 61, 10 + 0 + 1, 20 + 0 - 1},   // -1 / 2 is 0
+      {103, 65, 10 - 1 + 1, 20 - 2 - 1},   // -3 / 2 and -5 / 2
+      {250, 61, 10 - 75 + 1, 20 + 0 - 1},  // an even negative difference
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    Log log;
+    TestRoot root(400, 400);
+    auto* reference = new RecordingControl(&log, "r", 100, 60);
+    auto* control = new RecordingControl(&log, "c", c.width, c.height);
+    ASSERT_TRUE(root.AddChild(reference, 10, 20));
+    ASSERT_TRUE(root.AddChild(control, 0, 0));
+    EXPECT_TRUE(control->CenterOn(reference, 1, -1));
+    EXPECT_EQ(control->GetAbsX(), c.x);
+    EXPECT_EQ(control->GetAbsY(), c.y);
+  }
+}
+
 TEST(GuiGeometry, MovesSizesAndCentring) {
   Log log;
   TestRoot root(101, 100);
