@@ -39,15 +39,15 @@ class RoomWindow : public ::testing::Test {
 
   // scripts/run on the virtual display with the build's program folder, in the background;
   // message boxes stay headless (on standard error) so none can block the run.
-  void StartRun() {
-    run_ = std::thread([this] {
+  void StartRun(std::vector<std::string> serverArgs) {
+    run_ = std::thread([this, serverArgs] {
       test_support::ChildOptions options;
       options.env = {display_.Env(), "SH_RUN_BIN=" + test_support::ProgramDir(), "SH_RUN_LOG=" + logs_.File("server.log"),
                      "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH="};
       options.timeoutMs = 90000;
-      result_ = test_support::RunChild({"/bin/bash", std::string(std::getenv("SH_SOURCE_DIR")) + "/scripts/run",
-                                        "--countdown", "900", "--seed", "5"},
-                                       options);
+      std::vector<std::string> argv = {"/bin/bash", std::string(std::getenv("SH_SOURCE_DIR")) + "/scripts/run"};
+      argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+      result_ = test_support::RunChild(argv, options);
       finished_ = true;
     });
   }
@@ -75,6 +75,14 @@ class RoomWindow : public ::testing::Test {
     return out;
   }
 
+  // The room's window once the player has logged in.
+  Rect WaitForRoom() {
+    EXPECT_TRUE(WaitForServerLine(R"(received 11100 \(44 bytes\))", 60s))
+        << ServerLog() << (finished_ ? result_.output : "");
+    std::string window = X({"search", "--sync", "--onlyvisible", "--class", "ShowHand"});
+    return Geometry(window.substr(0, window.find('\n')));
+  }
+
   Rect Geometry(const std::string& window) {
     std::string out = X({"getwindowgeometry", window});
     std::smatch m;
@@ -98,12 +106,8 @@ class RoomWindow : public ::testing::Test {
 };
 
 TEST_F(RoomWindow, ShowsTheRoomSendsChatAndLeavesThroughTheRealWindow) {
-  StartRun();
-  ASSERT_TRUE(WaitForServerLine(R"(received 11100 \(44 bytes\))", 60s)) << ServerLog() << (finished_ ? result_.output : "");
-  std::string window = X({"search", "--sync", "--onlyvisible", "--class", "ShowHand"});
-  window = window.substr(0, window.find('\n'));
-  ASSERT_FALSE(window.empty());
-  Rect r = Geometry(window);
+  StartRun({"--countdown", "900", "--seed", "5"});
+  Rect r = WaitForRoom();
   EXPECT_EQ(r.w, 1024);
   EXPECT_EQ(r.h, 768);
   EXPECT_EQ(r.x, (1280 - 1024) / 2) << "centred on the screen";
@@ -137,6 +141,64 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatAndLeavesThroughTheRealWindow) {
   EXPECT_TRUE(WaitForServerLine(R"(received 11201 \(335 bytes\))", 10s)) << ServerLog();
 
   // The close button leaves the room, and the program and the run command end with 0.
+  Click(r.x + r.w - 3 - 12, r.y + 3 + 10);
+  EXPECT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
+  run_.join();
+  EXPECT_TRUE(result_.exited) << result_.output;
+  EXPECT_EQ(result_.exitCode, 0) << result_.output;
+}
+
+// A whole game with the table's buttons: start, then follow on each of the player's turns
+// (give up when following is not offered), until the server settles the game.
+TEST_F(RoomWindow, PlaysAWholeGameWithTheTablesButtons) {
+  StartRun({"--countdown", "900", "--seed", "11", "--act-delay", "150", "--ready-delay", "300",
+            "--next-game-delay", "600000"});
+  Rect r = WaitForRoom();
+  ASSERT_EQ(r.w, 1024);
+  // The table fills the room left of the side column, below the title band (792 x 740 at
+  // (0, 28)); its buttons lie where its layout puts them for the own name label (104 x 32).
+  const int labelX = (792 - 104) / 2, labelY = 740 - 32 - 10;
+  const int startX = r.x + (792 - 120) / 2 + 60, startY = r.y + 28 + labelY - 2 * 44 + 22;
+  const int actionX = r.x + labelX + 130 + 9 + 36, followY = r.y + 28 + labelY - 120 + 25 + 15;
+  const int giveUpY = r.y + 28 + labelY - 120 + 107 + 15;
+  ASSERT_TRUE(WaitForServerLine(R"(sent 11200 \(20 bytes\))", 10s)) << "the start button shown";
+  std::this_thread::sleep_for(500ms);
+  Click(startX, startY);
+  ASSERT_TRUE(WaitForServerLine(R"(game 1: seed 11)", 10s)) << ServerLog();
+
+  std::regex ownTurn(R"(game 1: turn of seat 0, actions (\d+))");
+  std::size_t answered = 0;
+  auto deadline = std::chrono::steady_clock::now() + 90s;
+  while (!std::regex_search(ServerLog(), std::regex("game 1: winner")) && std::chrono::steady_clock::now() < deadline) {
+    std::string log = ServerLog();
+    std::vector<int> turns;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), ownTurn); it != std::sregex_iterator(); ++it) {
+      turns.push_back(std::stoi((*it)[1]));
+    }
+    if (turns.size() > answered) {
+      std::this_thread::sleep_for(400ms);  // the turn's message reaches the table
+      bool canFollow = (turns.back() & 2) != 0;
+      Click(actionX, canFollow ? followY : giveUpY);
+      answered = turns.size();
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  std::smatch end;
+  std::string log = ServerLog();
+  ASSERT_TRUE(std::regex_search(log, end, std::regex(R"(game 1: winner seat (\d), scores (-?\d+) (-?\d+) (-?\d+) (-?\d+))")))
+      << log;
+  EXPECT_GE(answered, 1u) << "the player had a turn";
+  EXPECT_EQ(std::stoll(end[2]) + std::stoll(end[3]) + std::stoll(end[4]) + std::stoll(end[5]), 0);
+  EXPECT_EQ(log.find("refused"), std::string::npos) << "every click sent an allowed action";
+
+  // The end panel over the middle of the table.
+  std::this_thread::sleep_for(1500ms);
+  test_support::Screenshot shot;
+  ASSERT_TRUE(test_support::TakeScreenshot(display_.name(), &shot));
+  std::uint32_t centre = shot.At(r.x + 396, r.y + 28 + 370);
+  int red = centre >> 16 & 0xFF, green = centre >> 8 & 0xFF;
+  EXPECT_FALSE(green > red + 30) << std::hex << centre << ": the felt, no panel";
+
   Click(r.x + r.w - 3 - 12, r.y + 3 + 10);
   EXPECT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
   run_.join();

@@ -166,6 +166,8 @@ void RoomTable::ScheduleTurn() {
     return;
   }
   int serial = ++turnSerial_;
+  link_->Report("game " + std::to_string(games_) + ": turn of seat " + std::to_string(game_.turn()) + ", actions " +
+                std::to_string(game_.AllowedActions(game_.turn())));
   if (seats_[game_.turn()]->computer) {
     After(options_.actDelayMs, [this, serial] { ComputerTurn(serial); });
     return;
