@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <regex>
@@ -133,6 +134,23 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatAndLeavesThroughTheRealWindow) {
     for (int c : channels(x, y)) EXPECT_GT(c, 200) << "page at " << x << "," << y;
   }
   for (int c : channels(r.w - 3 - 12, 3 + 10)) EXPECT_GT(c, 200) << "close button's cross";
+  // The player list (below its header, from y 218) holds a line of text for each of the four
+  // players the server seated: bands of rows with text pixels, blank rows between them.
+  int bands = 0;
+  bool inText = false;
+  for (int y = 218; y < 320; ++y) {
+    auto background = channels(side + 15, y);
+    int text = 0;
+    for (int x = side + 15; x < side + 195; ++x) {
+      auto p = channels(x, y);
+      int most = 0;
+      for (int c = 0; c < 3; ++c) most = std::max(most, std::abs(p[c] - background[c]));
+      text += most > 80 ? 1 : 0;
+    }
+    bands += text > 5 && !inText ? 1 : 0;
+    inText = text > 5;
+  }
+  EXPECT_EQ(bands, 4) << "rows in the player list";
 
   // A chat line typed into the input and sent with Enter: one 331-byte chat body.
   Click(r.x + r.w - 217 + 20, r.y + r.h - 33 + 6);
