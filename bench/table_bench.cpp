@@ -12,17 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "build_settings.h"
-#include "engine/file_data.h"
 #include "engine/handle_pool.h"
 #include "engine/painter.h"
-#include "engine/resource_manager.h"
-#include "engine/resource_pack.h"
-#include "engine/runtime.h"
 #include "game/chip_pool.h"
 #include "game/chip_pot.h"
 #include "game/table/game_table.h"
 #include "platform/window.h"
+#include "tests/game/program_skin.h"
 #include "tests/room/recording_frame_services.h"
 #include "ui/base_app.h"
 #include "ui/ui_root.h"
@@ -31,18 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kFlightFrames = 32;  // a little longer than a chip's flight
-
-bool LoadSkin() {
-  if (SetWorkPath(SH_BENCH_PROGRAM_DIR) != 1) return false;
-  if (AttachPack("resource.dat", build_settings::kPackPassword) != 1) return false;
-  std::uint32_t size = 0;
-  void* xml = FindInPacks("resource.xml", &size, nullptr);
-  if (xml == nullptr) return false;
-  const int loaded = LoadResourceXml(xml, size, build_settings::kPackPassword, 0);
-  FreeFileData(xml);
-  LoadAllResources(nullptr, 0);  // without a sound device only the effects fail
-  return loaded == 1;
-}
 
 // The frame services of a seated game: every seat has a player.
 class Frame : public roomtest::RecordingFrameServices {
@@ -110,7 +94,7 @@ void BM_TableFrameWhileChipsFly(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   InitHandlePools();
   // The benchmark runs more than once; the skin is loaded by the first run.
-  static const bool skin = LoadSkin();
+  static const bool skin = tabletest::LoadProgramSkin(SH_BENCH_PROGRAM_DIR);
   if (!skin) {
     state.SkipWithError("no skin in the program folder");
     return;

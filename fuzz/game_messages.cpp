@@ -8,36 +8,25 @@
 
 #include <sanitizer/lsan_interface.h>
 
-#include "build_settings.h"
-#include "engine/file_data.h"
 #include "engine/handle_pool.h"
 #include "engine/resource_manager.h"
 #include "engine/resource_pack.h"
-#include "engine/runtime.h"
 #include "game/card_sprite.h"
 #include "game/chip_pool.h"
 #include "game/table/game_table.h"
+#include "tests/game/program_skin.h"
 #include "tests/room/recording_frame_services.h"
 
 namespace {
 
 bool LoadSkin() {
   InitHandlePools();
-  if (SetWorkPath(SH_FUZZ_PROGRAM_DIR) != 1) return false;
-  if (AttachPack("resource.dat", build_settings::kPackPassword) != 1) return false;
-  std::uint32_t size = 0;
-  void* xml = FindInPacks("resource.xml", &size, nullptr);
-  if (xml == nullptr) return false;
-  const int loaded = LoadResourceXml(xml, size, build_settings::kPackPassword, 0);
-  FreeFileData(xml);
   // The skin lives as long as the run; it goes before the leak check at exit.
   std::atexit([] {
     ResourceManager::Destroy();
     DetachAllPacks();
   });
-  // Without a sound device the effects stay silent; the pictures are what the table needs.
-  LoadAllResources(nullptr, 0);
-  return loaded == 1;
+  return tabletest::LoadProgramSkin(SH_FUZZ_PROGRAM_DIR);
 }
 
 // Records for every seat, and a game in progress, so that every branch can be reached.

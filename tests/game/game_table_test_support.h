@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "build_settings.h"
-#include "engine/file_data.h"
 #include "engine/handle_pool.h"
 #include "engine/resource_manager.h"
 #include "engine/resource_pack.h"
@@ -27,6 +25,7 @@
 #include "platform/clock.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/engine/resource_test_support.h"
+#include "tests/game/program_skin.h"
 #include "tests/room/recording_frame_services.h"
 #include "tests/support/program_modules.h"
 #include "tests/ui/gui_test_support.h"
@@ -178,8 +177,7 @@ class TableTest : public ::testing::Test {
     InitHandlePools();
     resource_test::Sounds() = resource_test::SoundRecord{};
     SetSoundModuleLoader(resource_test::RecordingSoundLoader);
-    skinLoaded_ = SoundInit(nullptr, 44100) == 1 && SetWorkPath(test_support::ProgramDir().c_str()) == 1 &&
-                  AttachPack("resource.dat", build_settings::kPackPassword) == 1 && LoadSkin();
+    skinLoaded_ = SoundInit(nullptr, 44100) == 1 && LoadProgramSkin(test_support::ProgramDir().c_str());
   }
   static void TearDownTestSuite() {
     ResourceManager::Destroy();
@@ -188,15 +186,6 @@ class TableTest : public ::testing::Test {
     SetSoundModuleLoader(nullptr);
     SetWorkPath("");
   }
-  static bool LoadSkin() {
-    std::uint32_t size = 0;
-    void* xml = FindInPacks("resource.xml", &size, nullptr);
-    if (xml == nullptr) return false;
-    const int loaded = LoadResourceXml(xml, size, build_settings::kPackPassword, 0);
-    FreeFileData(xml);
-    return loaded == 1 && LoadAllResources(nullptr, 0) == 1;
-  }
-
   void SetUp() override {
     ASSERT_TRUE(skinLoaded_) << "the program folder's skin did not load";
     g_now = 1000;
