@@ -81,6 +81,57 @@ TEST_F(GameFrameBuildTest, AMissingLaunchBlockFailsTheBuild) {
   EXPECT_FALSE(Build());
 }
 
+TEST_F(GameFrameBuildTest, ApplyingTheLaunchValuesAgainEmptiesTheSeatsAndPushesTheOwnValues) {
+  ASSERT_TRUE(Build());
+  SeatRecord& r = frame_->m_pSeatRecords[2];
+  std::snprintf(r.name, sizeof r.name, "someone");
+  r.userId = 99;
+  r.seat = 3;
+  r.member = 1;
+  r.wealth = 500;
+  r.state = PLAYER_STATE_READY;
+  frame_->m_bPlaying = 1;
+  frame_->m_TableInfo[5] = 7;
+  frame_->m_nOwnSeat = 1;
+  frame_->m_nTableState = 0x105;
+  std::snprintf(frame_->m_szOwnName, sizeof frame_->m_szOwnName, "me");
+  EXPECT_EQ(frame_->ApplyLaunchData(), 1);
+  EXPECT_STREQ(r.name, "");
+  EXPECT_EQ(r.userId, 0u);
+  EXPECT_EQ(r.seat, 2) << "each record keeps its own seat";
+  EXPECT_EQ(r.member, 1) << "the member flag stays";
+  EXPECT_EQ(r.wealth, 0u);
+  EXPECT_EQ(r.state, 0u);
+  EXPECT_EQ(frame_->m_bPlaying, 0u);
+  EXPECT_EQ(frame_->m_TableInfo[5], 0);
+  EXPECT_EQ(View()->GetOwnSeat(), 1);
+  EXPECT_EQ(View()->GetTableState(), 5) << "the low byte of the table state";
+  EXPECT_STREQ(View()->GetOwnName(), "me");
+}
+
+TEST_F(GameFrameBuildTest, SeatsAndWatchersAreFoundByTheirIdHalves) {
+  ASSERT_TRUE(Build());
+  frame_->m_pSeatRecords[3].userId = MakeUserId(5, 6);
+  EXPECT_EQ(frame_->FindSeatByUserId(6, 5), 3) << "low half first";
+  EXPECT_EQ(frame_->FindSeatByUserId(5, 6), -1);
+  EXPECT_EQ(frame_->FindSeatByUserId(0, 0), -1) << "an id of 0 is no one's, not a free seat's";
+  SeatRecord watcher;
+  watcher.userId = MakeUserId(1, 2);
+  frame_->AddUser(&watcher);
+  frame_->AddUser(&watcher);
+  frame_->RemoveUser(2, 1);
+  EXPECT_EQ(frame_->m_dqUsers.size(), 1u) << "one record goes";
+  frame_->RemoveUser(1, 2);
+  EXPECT_EQ(frame_->m_dqUsers.size(), 1u);
+}
+
+TEST_F(GameFrameBuildTest, AViewThatRefusesTheLaunchValuesFailsTheBuild) {
+  frametest::ProbeView::FrameInitAnswer() = 0;
+  file_test::LogCapture log;
+  EXPECT_FALSE(Build());
+  EXPECT_TRUE(log.Has("错误 : 初始化游戏框架失败!")) << log.Text();
+}
+
 TEST_F(GameFrameBuildTest, TheLaunchTokenStaysOutOfTheLog) {
   file_test::LogCapture log;
   ASSERT_TRUE(Build());

@@ -62,12 +62,17 @@ class ProbeView : public GameViewBase {
     static bool on = false;
     return on;
   }
+  static std::int32_t& FrameInitAnswer() {
+    static std::int32_t answer = 1;
+    return answer;
+  }
 
   std::int32_t OnGameMessage(std::uint16_t id, const std::uint8_t*, std::uint16_t) override {
     messages.push_back(id);
     return 1;
   }
   void OnSetup() override { ++setups; }
+  std::int32_t OnFrameInit() override { return FrameInitAnswer(); }
   void OpenUrl(const char* url) override { opened.emplace_back(url != nullptr ? url : "(null)"); }
   bool OnCreate(int width, int height) override {
     if (ForceMaximizedWhileBuilding()) SetForceMaximized(1);
@@ -203,6 +208,7 @@ class FrameTest : public ::testing::Test {
     g_pfnZNLInterface = nullptr;
     WriteLaunchBlock();
     ProbeView::ForceMaximizedWhileBuilding() = false;
+    ProbeView::FrameInitAnswer() = 1;
   }
 
   void TearDown() override {
