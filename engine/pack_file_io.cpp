@@ -69,8 +69,20 @@ struct PackFile {
   const PackDirectory* directory = nullptr;
   std::uint64_t size = 0;
   std::uint64_t position = 0;
+  // Where the stream stands, so that reads in sequence (the fields of a local header, then
+  // the entry's bytes) come from its buffer without a seek each; kUnknown after a short read.
+  std::uint64_t streamPosition = kUnknown;
   int error = 0;
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
 };
+
+bool SeekStream(PackFile& f) {
+  if (f.streamPosition == f.position) return true;
+  f.streamPosition = PackFile::kUnknown;
+  if (std::fseek(f.file, static_cast<long>(f.position), SEEK_SET) != 0) return false;
+  f.streamPosition = f.position;
+  return true;
+}
 
 voidpf Open(voidpf opaque, const void* path, int mode) {
   if (path == nullptr || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
@@ -90,8 +102,9 @@ uLong Read(voidpf, voidpf stream, void* buffer, uLong count) {
   if (count > 0 && f.directory != nullptr && f.position >= f.directory->start && f.position + count <= f.size) {
     std::memcpy(buffer, f.directory->bytes.data() + (f.position - f.directory->start), count);
     done = count;
-  } else if (std::fseek(f.file, static_cast<long>(f.position), SEEK_SET) == 0) {
+  } else if (SeekStream(f)) {
     done = std::fread(buffer, 1, count, f.file);
+    f.streamPosition = done == count ? f.streamPosition + done : PackFile::kUnknown;
     if (done < count && std::ferror(f.file)) f.error = 1;
   } else {
     f.error = 1;

@@ -3,10 +3,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-#include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gbk.h"
@@ -33,44 +40,160 @@ std::string ForwardSlashes(const char* name) {
   return out;
 }
 
-// Finds the entry of dir whose name equals component without regard to ASCII case.
-bool MatchInDirectory(const std::string& dir, const std::string& component, std::string& found) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return false;
-  bool ok = false;
-  while (dirent* e = readdir(d)) {
-    if (strcasecmp(e->d_name, component.c_str()) == 0) {
-      found = e->d_name;
-      ok = true;
-      break;
-    }
-  }
-  closedir(d);
-  return ok;
+std::string Folded(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
-std::string CaseInsensitiveLookup(const std::string& path) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    parts.push_back(path.substr(start, slash - start));
-    start = slash + 1;
+std::int64_t Nanoseconds(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
+// A folder's names by their case-folded form, as read at one state of the folder.
+struct Listing {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::int64_t modified = 0;  // the later of the folder's mtime and ctime
+  bool trusted = false;  // read long enough after the folder's last change
+  std::unordered_map<std::string, std::string> names;
+};
+
+// Every miss on disk looks its name up again without regard to case, and a skin's resources
+// miss on disk by the thousand before the packs are asked, so folder listings are remembered.
+// A listing is used again only while the folder still has the same identity and times: any
+// entry made, removed or renamed in it moves them, so a file that appears is found at once.
+// A listing read in the same tick of the file system's clock as the folder's last change could
+// miss a change made in that tick without moving the times, so it is read again until the
+// folder's change is older than the file system's timestamp step (whole seconds when the
+// times carry no fraction).
+class ListingCache {
+ public:
+  bool Match(const std::string& dir, const struct stat& st, const std::string& component, std::string& found) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = listings_.find(dir);
+    if (it != listings_.end() && Current(it->second, st)) return Find(it->second, component, found);
+    Listing listing;
+    if (!Read(dir, st, listing)) return false;
+    const bool ok = Find(listing, component, found);
+    if (listing.trusted) Keep(dir, std::move(listing));
+    return ok;
   }
-  std::string resolved = path[0] == '/' ? "/" : "";
-  bool first = true;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
-    if (part.empty()) continue;
-    std::string candidate = resolved + (first || resolved.back() == '/' ? "" : "/") + part;
-    if (!Exists(candidate)) {
-      std::string match;
-      if (part == "." || part == ".." || !MatchInDirectory(resolved, part, match)) return path;
-      candidate = resolved + (first || resolved.back() == '/' ? "" : "/") + match;
+
+ private:
+  // Bounds on what is remembered; past them the cache starts again.
+  static constexpr std::size_t kMaxFolders = 256;
+  static constexpr std::size_t kMaxNames = 65536;
+
+  static std::int64_t Modified(const struct stat& st) { return std::max(Nanoseconds(st.st_mtim), Nanoseconds(st.st_ctim)); }
+
+  static bool Current(const Listing& listing, const struct stat& st) {
+    return listing.device == st.st_dev && listing.inode == st.st_ino && listing.modified == Modified(st);
+  }
+
+  static bool Find(const Listing& listing, const std::string& component, std::string& found) {
+    auto name = listing.names.find(Folded(component));
+    if (name == listing.names.end()) return false;
+    found = name->second;
+    return true;
+  }
+
+  static bool Read(const std::string& dir, const struct stat& st, Listing& listing) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return false;
+    while (dirent* e = readdir(d)) {
+      listing.names.try_emplace(Folded(e->d_name), e->d_name);
     }
-    resolved = candidate;
-    first = false;
+    closedir(d);
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = Modified(st);
+    const bool fineTimes = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
+    const std::int64_t step = fineTimes ? 20'000'000 : 2'000'000'000;
+    listing.trusted = listing.modified + step < Nanoseconds(now);
+    return true;
+  }
+
+  void Keep(const std::string& dir, Listing listing) {
+    auto old = listings_.find(dir);
+    if (old != listings_.end()) {
+      names_ -= old->second.names.size();
+      listings_.erase(old);
+    }
+    if (listing.names.size() > kMaxNames) return;
+    if (listings_.size() >= kMaxFolders || names_ + listing.names.size() > kMaxNames) {
+      listings_.clear();
+      names_ = 0;
+    }
+    names_ += listing.names.size();
+    listings_.emplace(dir, std::move(listing));
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Listing> listings_;
+  std::size_t names_ = 0;
+};
+
+ListingCache& Listings() {
+  static ListingCache cache;
+  return cache;
+}
+
+// Finds the entry of dir (whose lstat is st) whose name equals component without regard to
+// ASCII case.
+bool MatchInDirectory(const std::string& dir, const struct stat& st, const std::string& component,
+                      std::string& found) {
+  if (component == "." || component == "..") return false;
+  const std::string folder = dir.empty() ? "." : dir;
+  struct stat target = st;
+  if (S_ISLNK(st.st_mode) && stat(folder.c_str(), &target) != 0) return false;
+  if (!S_ISDIR(target.st_mode)) return false;
+  return Listings().Match(folder, target, component, found);
+}
+
+std::string Joined(const std::string& dir, const std::string& part) {
+  if (dir.empty()) return part;
+  return dir.back() == '/' ? dir + part : dir + "/" + part;
+}
+
+// Splits path into the longest leading part that exists as written (its lstat in st) and the
+// components after it; false when not even the start of the path exists.
+bool SplitAtExisting(const std::string& path, std::string& prefix, std::vector<std::string>& rest, struct stat& st) {
+  prefix = path;
+  while (lstat(prefix.empty() ? "." : prefix.c_str(), &st) != 0) {
+    if (prefix.empty() || prefix == "/") return false;
+    std::size_t slash = prefix.find_last_of('/');
+    std::string part = slash == std::string::npos ? prefix : prefix.substr(slash + 1);
+    if (!part.empty()) rest.push_back(part);
+    if (slash == std::string::npos) {
+      prefix.clear();
+    } else {
+      prefix.erase(slash == 0 ? 1 : slash);
+    }
+  }
+  std::reverse(rest.begin(), rest.end());
+  return true;
+}
+
+// Only the components after the part that exists are looked up, from the deepest folder
+// down, so a miss costs a few status calls and no folder read once its folder is listed. A
+// component that exists as written is taken as written.
+std::string CaseInsensitiveLookup(const std::string& path) {
+  std::string resolved;
+  std::vector<std::string> rest;
+  struct stat st;
+  if (!SplitAtExisting(path, resolved, rest, st)) return path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    std::string candidate = Joined(resolved, rest[i]);
+    struct stat next;
+    if (i == 0 || lstat(candidate.c_str(), &next) != 0) {
+      std::string match;
+      if (!MatchInDirectory(resolved, st, rest[i], match)) return path;
+      candidate = Joined(resolved, match);
+      if (lstat(candidate.c_str(), &next) != 0) return path;
+    }
+    resolved = std::move(candidate);
+    st = next;
   }
   return resolved;
 }
