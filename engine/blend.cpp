@@ -77,16 +77,20 @@ struct Sse2 {
   static V Srl16(V v) { return _mm_srli_epi16(v, n); }
   template <int n>
   static V Sll16(V v) { return _mm_slli_epi16(v, n); }
-  // Lane 3 of each pixel's four 16-bit lanes (its alpha) into all four.
-  static V SpreadAlpha16(V v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
+  // Lane 1 of each pixel's two 16-bit lanes into both.
+  static V SpreadHigh16(V v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xF5), 0xF5); }
+  static V Eq16(V a, V b) { return _mm_cmpeq_epi16(a, b); }
   static V Eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
   static bool All(V mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+  static bool None(V mask) { return _mm_movemask_epi8(mask) == 0; }
   static V And(V a, V b) { return _mm_and_si128(a, b); }
   static V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
   static V Or(V a, V b) { return _mm_or_si128(a, b); }
   static V Add32(V a, V b) { return _mm_add_epi32(a, b); }
   static V Add16(V a, V b) { return _mm_add_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V Sub8(V a, V b) { return _mm_sub_epi8(a, b); }
+  static V MaxU8(V a, V b) { return _mm_max_epu8(a, b); }
   static V Mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
   static V UnpackLo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
   static V UnpackHi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }

@@ -34,16 +34,20 @@ struct Avx2 {
   static V Srl16(V v) { return _mm256_srli_epi16(v, n); }
   template <int n>
   static V Sll16(V v) { return _mm256_slli_epi16(v, n); }
-  // Lane 3 of each pixel's four 16-bit lanes (its alpha) into all four.
-  static V SpreadAlpha16(V v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF); }
+  // Lane 1 of each pixel's two 16-bit lanes into both.
+  static V SpreadHigh16(V v) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xF5), 0xF5); }
+  static V Eq16(V a, V b) { return _mm256_cmpeq_epi16(a, b); }
   static V Eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
   static bool All(V mask) { return _mm256_movemask_epi8(mask) == -1; }
+  static bool None(V mask) { return _mm256_movemask_epi8(mask) == 0; }
   static V And(V a, V b) { return _mm256_and_si256(a, b); }
   static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
   static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
   static V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
   static V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  static V Sub8(V a, V b) { return _mm256_sub_epi8(a, b); }
+  static V MaxU8(V a, V b) { return _mm256_max_epu8(a, b); }
   static V Mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
   // Within each 128-bit half, as the pack below expects.
   static V UnpackLo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }

@@ -19,6 +19,10 @@ class VectorKernel {
         ff_(T::Set32(0xFF)),
         m255_(T::Set16(255)),
         alphaMask_(T::Set32(0xFF000000u)),
+        lowBytes_(T::Set16(0x00FF)),
+        greenMask_(T::Set32(0x0000FF00u)),
+        alphaOne_(T::Set32(0x01000000u)),
+        alphaEnds_(T::Set32(0xFE000000u)),
         tint_(T::Set32(args.tint & 0x00FFFFFFu)),
         grey85_(T::Set32(85)),
         zero_(T::Zero()) {}
@@ -109,20 +113,35 @@ class VectorKernel {
     }
     const V any = T::Or(T::Or(s0, s1), T::Or(s2, s3));
     if (T::All(T::Eq32(T::And(any, alphaMask_), zero_))) return;
-    // Mixed runs: each vector is blended whole, its clear and opaque pixels by the selects.
+    // Mixed runs. Where no pixel is clear or opaque (alpha - 1 below 254 in every pixel), the
+    // mix needs no care for them; otherwise each vector is blended whole, those pixels included.
+    const V top = T::MaxU8(T::MaxU8(T::Sub8(s0, alphaOne_), T::Sub8(s1, alphaOne_)),
+                           T::MaxU8(T::Sub8(s2, alphaOne_), T::Sub8(s3, alphaOne_)));
+    if (T::None(T::Eq32(T::And(top, alphaEnds_), alphaEnds_))) {
+      OverInterior(s0, dst);
+      OverInterior(s1, dst + T::kPixels);
+      OverInterior(s2, dst + 2 * T::kPixels);
+      OverInterior(s3, dst + 3 * T::kPixels);
+      return;
+    }
     OverMixed(s0, dst);
     OverMixed(s1, dst + T::kPixels);
     OverMixed(s2, dst + 2 * T::kPixels);
     OverMixed(s3, dst + 3 * T::kPixels);
   }
 
-  // (c x a + d x (255 - a)) >> 8 for the channels of the pixels that s16 and d16 widen, as
-  // (d x 256 - d + (c - d) x a) >> 8: one product, exact in 16-bit lanes since the true sum
-  // never exceeds 255 x 255. The source's alpha lane carries a into every lane of its pixel.
-  static V MixByAlpha(V s16, V d16) {
-    const V a16 = T::SpreadAlpha16(s16);
-    const V d255 = T::Sub16(T::template Sll16<8>(d16), d16);
-    return T::template Srl16<8>(T::Add16(d255, T::Mul16(T::Sub16(s16, d16), a16)));
+  // OverMixed for pixels whose alpha is neither 0 nor 255: W = 255 and e = a throughout, and
+  // the destination's alpha is kept.
+  void OverInterior(V s, ARGB* dst) const {
+    const V d = T::Load(dst);
+    const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
+    const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
+    const V a = T::SpreadHigh16(sAg);
+    const V wRb = T::Sub16(T::template Sll16<8>(d), dRb);
+    const V wAg = T::Sub16(T::AndNot(lowBytes_, d), dAg);
+    const V rb = T::template Srl16<8>(T::Add16(wRb, T::Mul16(T::Sub16(sRb, dRb), a)));
+    const V g = T::And(T::Add16(wAg, T::Mul16(T::Sub16(sAg, dAg), a)), greenMask_);
+    T::Store(dst, T::Or(T::Or(rb, g), T::And(d, alphaMask_)));
   }
 
   // The plain blend by the source alpha: transparent pixels keep the destination, opaque ones
@@ -138,13 +157,25 @@ class VectorKernel {
     OverMixed(s, dst);
   }
 
+  // (c x a + d x (255 - a)) >> 8 for every channel of the vector at once, with no widening:
+  // red and blue stay where they are in 16-bit lanes, green and alpha are shifted down a byte.
+  // As (d x W + (c - d) x e) >> 8 it takes one product per lane, exact in 16 bits since the
+  // true sum never exceeds 256 x 255: W = 255 and e = a mix, while a clear pixel (e = 0) and
+  // an opaque one (e = 256) take W = 256 and so give the destination or the source whole.
   void OverMixed(V s, ARGB* dst) const {
-    const V a = T::template Srl32<24>(s);
     const V d = T::Load(dst);
-    const V mixed = T::Pack16(MixByAlpha(T::UnpackLo8(s, zero_), T::UnpackLo8(d, zero_)),
-                              MixByAlpha(T::UnpackHi8(s, zero_), T::UnpackHi8(d, zero_)));
-    const V kept = Select(T::Or(alphaMask_, T::Eq32(a, zero_)), d, mixed);
-    T::Store(dst, Select(T::Eq32(a, ff_), s, kept));
+    const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
+    const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
+    const V a = T::SpreadHigh16(sAg);
+    const V full = T::Eq16(a, m255_);
+    const V ends = T::Or(full, T::Eq16(a, zero_));
+    const V e = T::Sub16(a, full);
+    const V wRb = T::Sub16(T::template Sll16<8>(dRb), T::AndNot(ends, dRb));
+    const V wAg = T::Sub16(T::AndNot(lowBytes_, d), T::AndNot(ends, dAg));
+    const V rb = T::template Srl16<8>(T::Add16(wRb, T::Mul16(T::Sub16(sRb, dRb), e)));
+    const V ag = T::AndNot(lowBytes_, T::Add16(wAg, T::Mul16(T::Sub16(sAg, dAg), e)));
+    // A mixed pixel keeps the destination's alpha.
+    T::Store(dst, Select(T::AndNot(ends, alphaMask_), d, T::Or(rb, ag)));
   }
 
   // The blend by the source alpha weighted with k, of the source's, the tint's or the grey colour.
@@ -179,7 +210,7 @@ class VectorKernel {
   }
 
   const BlendArgs& args_;
-  const V k_, one_, ff_, m255_, alphaMask_, tint_, grey85_, zero_;
+  const V k_, one_, ff_, m255_, alphaMask_, lowBytes_, greenMask_, alphaOne_, alphaEnds_, tint_, grey85_, zero_;
 };
 
 }  // namespace
