@@ -15,8 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "build_settings.h"
-#include "engine/file_data.h"
 #include "engine/handle_pool.h"
 #include "engine/resource_manager.h"
 #include "engine/resource_pack.h"
@@ -33,6 +31,7 @@
 #include "room/net_client.h"
 #include "room/shared_block.h"
 #include "tests/engine/file_test_log.h"
+#include "tests/game/program_skin.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/gui_test_support.h"
@@ -140,14 +139,7 @@ class WindowRoot : public guitest::TestRoot {
 inline bool LoadSkin() {
   InitHandlePools();  // once per process; later calls refuse, which is fine here
   SoundInit(nullptr, 44100);
-  const std::string folder = test_support::ProgramDir() + "/";
-  if (SetWorkPath(folder.c_str()) != 1) return false;
-  if (!AttachPack(MakePath("resource.dat"), build_settings::kPackPassword)) return false;
-  std::uint32_t size = 0;
-  void* data = LoadFileData("resource.xml", &size);
-  int ok = data != nullptr && LoadResourceXml(data, size, build_settings::kPackPassword, 0);
-  FreeFileData(data);
-  return ok != 0 && LoadAllResources(nullptr, 0) != 0;
+  return tabletest::LoadProgramSkin((test_support::ProgramDir() + "/").c_str());
 }
 
 inline void ReleaseSkin() {
