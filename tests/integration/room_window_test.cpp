@@ -44,7 +44,9 @@ class RoomWindow : public ::testing::Test {
     run_ = std::thread([this, serverArgs] {
       test_support::ChildOptions options;
       options.env = {display_.Env(), "SH_RUN_BIN=" + test_support::ProgramDir(), "SH_RUN_LOG=" + logs_.File("server.log"),
-                     "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH="};
+                     "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH=",
+                     "LSAN_OPTIONS=suppressions=" + std::string(std::getenv("SH_SOURCE_DIR")) +
+                         "/tests/support/lsan_desktop.supp"};
       options.timeoutMs = 90000;
       std::vector<std::string> argv = {"/bin/bash", std::string(std::getenv("SH_SOURCE_DIR")) + "/scripts/run"};
       argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
