@@ -98,11 +98,22 @@ class VectorKernel {
     return T::template Srl16<8>(T::Add16(T::Mul16(c16, e16), T::Mul16(d16, T::Sub16(m255_, e16))));
   }
 
-  // Four vectors of the plain blend: runs of opaque pixels are copied and runs of transparent
-  // ones skipped with one test for all four, as images mostly consist of such runs.
+  // Four vectors of the plain blend. Where no pixel is clear or opaque (alpha - 1 below 254 in
+  // every pixel), the mix needs no care for them. Otherwise runs of opaque pixels are copied and
+  // runs of transparent ones skipped with one test for all four, as images mostly consist of
+  // such runs, and the rest are blended whole, those pixels included.
   void OverBlock(const ARGB* src, ARGB* dst) const {
     const V s0 = T::Load(src), s1 = T::Load(src + T::kPixels);
     const V s2 = T::Load(src + 2 * T::kPixels), s3 = T::Load(src + 3 * T::kPixels);
+    const V top = T::MaxU8(T::MaxU8(T::Sub8(s0, alphaOne_), T::Sub8(s1, alphaOne_)),
+                           T::MaxU8(T::Sub8(s2, alphaOne_), T::Sub8(s3, alphaOne_)));
+    if (T::None(T::Eq32(T::And(top, alphaEnds_), alphaEnds_))) {
+      OverInterior(s0, dst);
+      OverInterior(s1, dst + T::kPixels);
+      OverInterior(s2, dst + 2 * T::kPixels);
+      OverInterior(s3, dst + 3 * T::kPixels);
+      return;
+    }
     const V all = T::And(T::And(s0, s1), T::And(s2, s3));
     if (T::All(T::Eq32(T::And(all, alphaMask_), alphaMask_))) {
       T::Store(dst, s0);
@@ -113,17 +124,6 @@ class VectorKernel {
     }
     const V any = T::Or(T::Or(s0, s1), T::Or(s2, s3));
     if (T::All(T::Eq32(T::And(any, alphaMask_), zero_))) return;
-    // Mixed runs. Where no pixel is clear or opaque (alpha - 1 below 254 in every pixel), the
-    // mix needs no care for them; otherwise each vector is blended whole, those pixels included.
-    const V top = T::MaxU8(T::MaxU8(T::Sub8(s0, alphaOne_), T::Sub8(s1, alphaOne_)),
-                           T::MaxU8(T::Sub8(s2, alphaOne_), T::Sub8(s3, alphaOne_)));
-    if (T::None(T::Eq32(T::And(top, alphaEnds_), alphaEnds_))) {
-      OverInterior(s0, dst);
-      OverInterior(s1, dst + T::kPixels);
-      OverInterior(s2, dst + 2 * T::kPixels);
-      OverInterior(s3, dst + 3 * T::kPixels);
-      return;
-    }
     OverMixed(s0, dst);
     OverMixed(s1, dst + T::kPixels);
     OverMixed(s2, dst + 2 * T::kPixels);
@@ -137,8 +137,8 @@ class VectorKernel {
     const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
     const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
     const V a = T::SpreadHigh16(sAg);
-    const V wRb = T::Sub16(T::template Sll16<8>(d), dRb);
-    const V wAg = T::Sub16(T::AndNot(lowBytes_, d), dAg);
+    const V wRb = T::Sub16(T::template Sll16<8>(dRb), dRb);
+    const V wAg = T::Sub16(T::template Sll16<8>(dAg), dAg);
     const V rb = T::template Srl16<8>(T::Add16(wRb, T::Mul16(T::Sub16(sRb, dRb), a)));
     const V g = T::And(T::Add16(wAg, T::Mul16(T::Sub16(sAg, dAg), a)), greenMask_);
     T::Store(dst, T::Or(T::Or(rb, g), T::And(d, alphaMask_)));
