@@ -14,10 +14,14 @@
 
 namespace platform {
 
-// A fetch's result waits here for the view's thread.
+// A fetch's result waits here for the view's thread, with its page already parsed and laid
+// out on the fetch's thread (a page at the size cap takes seconds).
 struct FetchMailbox {
   std::mutex lock;
   std::optional<FetchResult> result;
+  std::unique_ptr<HtmlPage> page;
+  std::vector<std::uint32_t> frame;  // its first picture, for the view as it was at the start
+  bool dropped = false;  // the view no longer waits for it
 };
 
 namespace {
@@ -71,6 +75,27 @@ void FillPixels(std::uint32_t* pixels, int pitch, int x, int y, int w, int h, st
   }
 }
 
+// What a view shows of page: the page scrolled, and beside it the scroll bar when it has one.
+bool RenderPage(HtmlPage& page, bool scrollBars, POINT scroll, std::uint32_t* pixels, int pitch, int width,
+                int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width * 4) return false;
+  FillPixels(pixels, pitch, 0, 0, width, height, kBackground);
+  int pageWidth = std::max(0, width - (scrollBars ? kScrollBarWidth : 0));
+  page.Layout(pageWidth, height);
+  page.Draw(pixels, pitch, pageWidth, height, scroll);
+  if (!scrollBars || pageWidth == width) return true;
+  FillPixels(pixels, pitch, pageWidth, 0, width - pageWidth, height, kScrollTrack);
+  long long docHeight = std::max(page.GetHeight(), height);
+  if (docHeight > height) {
+    long long thumb = std::max<long long>(8, static_cast<long long>(height) * height / docHeight);
+    long long top = (static_cast<long long>(height) - thumb) * scroll.y / std::max<long long>(1, docHeight - height);
+    top = std::clamp<long long>(top, 0, height - std::min<long long>(thumb, height));
+    FillPixels(pixels, pitch, pageWidth + 2, static_cast<int>(top), width - pageWidth - 4,
+               static_cast<int>(std::min<long long>(thumb, height - top)), kScrollThumb);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listener, const FetchLimits& limits) {
@@ -104,6 +129,7 @@ HtmlView::~HtmlView() {
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
   }
   fetch_.reset();
+  retired_.clear();
   if (child_ != nullptr) {
     SetWindowLongPtr(child_, GWLP_USERDATA, 0);
     DestroyWindow(std::exchange(child_, nullptr));
@@ -137,9 +163,25 @@ void HtmlView::Refresh() {
 }
 
 void HtmlView::Stop() {
-  fetch_.reset();
+  if (fetch_) {
+    {
+      std::lock_guard<std::mutex> guard(mailbox_->lock);
+      mailbox_->dropped = true;
+    }
+    // A fetch thread may be busy laying its page out: it is joined once it has finished.
+    retired_.push_back(Retired{std::move(fetch_), mailbox_});
+  }
   mailbox_.reset();
+  ReapRetired();
   if (ready_ == HtmlReadyState::kLoading) ready_ = HtmlReadyState::kComplete;
+}
+
+void HtmlView::ReapRetired() {
+  auto finished = [](const Retired& r) {
+    std::lock_guard<std::mutex> guard(r.mailbox->lock);
+    return r.mailbox->result.has_value();
+  };
+  retired_.erase(std::remove_if(retired_.begin(), retired_.end(), finished), retired_.end());
 }
 
 HtmlNavigate HtmlView::BeginNavigation(std::string url, int historyStep) {
@@ -180,36 +222,68 @@ void HtmlView::ShowBlank(const std::string& url) {
 }
 
 void HtmlView::StartFetch(const std::string& url) {
-  fetch_.reset();
-  page_->SetSource("");
+  Stop();
+  // The page shown until now goes with the fetch's thread: a large one takes long to free.
+  std::shared_ptr<HtmlPage> old(std::move(page_));
+  page_ = std::make_unique<HtmlPage>();
   ready_ = HtmlReadyState::kLoading;
   Changed();
   mailbox_ = std::make_shared<FetchMailbox>();
   HWND target = child_;
-  fetch_ = std::make_unique<FetchRequest>(WireUrl(url), limits_, [mailbox = mailbox_, target](FetchResult r) {
-    {
-      std::lock_guard<std::mutex> guard(mailbox->lock);
-      mailbox->result = std::move(r);
-    }
-    PostMessage(target, kFetchDoneMessage, 0, 0);
-  });
+  fetchView_ = FetchView{width_, height_, scrollBars_};
+  fetch_ = std::make_unique<FetchRequest>(
+      WireUrl(url), limits_, [mailbox = mailbox_, target, view = fetchView_, old](FetchResult r) mutable {
+        old.reset();
+        auto page = std::make_unique<HtmlPage>();
+        std::vector<std::uint32_t> frame;
+        bool wanted = false;
+        {
+          std::lock_guard<std::mutex> guard(mailbox->lock);
+          wanted = !mailbox->dropped;
+        }
+        if (wanted && r.status == FetchStatus::kOk) {
+          page->SetSource(PageToUtf8(r.body, r.contentType));
+          frame.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), kBackground);
+          RenderPage(*page, view.scrollBars, POINT{0, 0}, frame.data(), view.width * 4, view.width, view.height);
+        }
+        {
+          std::lock_guard<std::mutex> guard(mailbox->lock);
+          mailbox->result = std::move(r);
+          mailbox->page = std::move(page);
+          mailbox->frame = std::move(frame);
+        }
+        PostMessage(target, kFetchDoneMessage, 0, 0);
+      });
   listener_->OnDownloadBegin();
 }
 
 void HtmlView::FinishFetch() {
+  ReapRetired();
   if (!mailbox_) return;
   FetchResult result;
+  std::unique_ptr<HtmlPage> page;
+  std::vector<std::uint32_t> frame;
   {
     std::lock_guard<std::mutex> guard(mailbox_->lock);
     if (!mailbox_->result) return;
     result = std::move(*mailbox_->result);
+    page = std::move(mailbox_->page);
+    frame = std::move(mailbox_->frame);
   }
   fetch_.reset();
   mailbox_.reset();
   fetchStatus_ = result.status;
-  page_->SetSource(result.status == FetchStatus::kOk ? PageToUtf8(result.body, result.contentType) : "");
+  // The page was made, laid out and drawn on the fetch's thread; from here on this thread
+  // alone uses it.
+  page_ = page ? std::move(page) : std::make_unique<HtmlPage>();
   ready_ = HtmlReadyState::kComplete;
   Changed();
+  bool unchanged = fetchView_.width == width_ && fetchView_.height == height_ &&
+                   fetchView_.scrollBars == scrollBars_ && scroll_.x == 0 && scroll_.y == 0;
+  if (unchanged && !frame.empty()) {
+    frame_ = std::move(frame);
+    frameStale_ = false;
+  }
   std::string url = url_;
   int size = static_cast<int>(std::min<std::size_t>(result.body.size(), INT32_MAX));
   std::weak_ptr<int> alive = alive_;
@@ -278,22 +352,7 @@ void HtmlView::Changed() {
 }
 
 bool HtmlView::Render(std::uint32_t* pixels, int pitch, int width, int height) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width * 4) return false;
-  FillPixels(pixels, pitch, 0, 0, width, height, kBackground);
-  int pageWidth = std::max(0, width - (scrollBars_ ? kScrollBarWidth : 0));
-  page_->Layout(pageWidth, height);
-  page_->Draw(pixels, pitch, pageWidth, height, scroll_);
-  if (!scrollBars_ || pageWidth == width) return true;
-  FillPixels(pixels, pitch, pageWidth, 0, width - pageWidth, height, kScrollTrack);
-  long long docHeight = std::max(page_->GetHeight(), height);
-  if (docHeight > height) {
-    long long thumb = std::max<long long>(8, static_cast<long long>(height) * height / docHeight);
-    long long top = (static_cast<long long>(height) - thumb) * scroll_.y / std::max<long long>(1, docHeight - height);
-    top = std::clamp<long long>(top, 0, height - std::min<long long>(thumb, height));
-    FillPixels(pixels, pitch, pageWidth + 2, static_cast<int>(top), width - pageWidth - 4,
-               static_cast<int>(std::min<long long>(thumb, height - top)), kScrollThumb);
-  }
-  return true;
+  return RenderPage(*page_, scrollBars_, scroll_, pixels, pitch, width, height);
 }
 
 bool HtmlView::Paint() {

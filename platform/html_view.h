@@ -5,7 +5,8 @@
 // and every navigation are reported to the listener before they happen, so it can cancel.
 //
 // Text crossing this interface is GBK; the engine sees UTF-8 only inside this file's code.
-// Everything here runs on the thread that made the view, except the fetch.
+// Everything here runs on the thread that made the view, except the fetch and the parse and
+// layout of the fetched page, which its thread hands over complete.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -115,6 +116,8 @@ class HtmlView {
   void ShowBlank(const std::string& url);
   void StartFetch(const std::string& url);
   void FinishFetch();
+  // Joins the dropped fetches whose threads have finished.
+  void ReapRetired();
   void FollowLink(const std::string& utf8Href);
   void Changed();
   void ClampScroll();
@@ -136,6 +139,18 @@ class HtmlView {
   POINT scroll_ = {0, 0};
   std::unique_ptr<FetchRequest> fetch_;
   std::shared_ptr<FetchMailbox> mailbox_;
+  struct Retired {
+    std::unique_ptr<FetchRequest> fetch;
+    std::shared_ptr<FetchMailbox> mailbox;
+  };
+  std::vector<Retired> retired_;  // dropped fetches, joined once their threads are done
+  // The view a fetch's thread draws the first picture of its page for.
+  struct FetchView {
+    int width = 0;
+    int height = 0;
+    bool scrollBars = true;
+  };
+  FetchView fetchView_;
   FetchStatus fetchStatus_ = FetchStatus::kOk;
   std::vector<std::uint32_t> frame_;  // what Paint copies out
   bool frameStale_ = true;

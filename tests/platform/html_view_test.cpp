@@ -287,6 +287,46 @@ TEST_F(HtmlViewTest, FetchesPagesFromALocalServer) {
   EXPECT_GT(Picture(view).Count(Dark, kPage), 20);
 }
 
+TEST_F(HtmlViewTest, AFetchedPageShowsWhatTheViewDrawsThoughTheViewChangedWhileItCame) {
+  // The page is laid out and first drawn on the fetch's thread for the view as it was; a view
+  // that changed meanwhile must not show that picture.
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  server.Set("/page", {"text/html", "<p>some text</p><p style=\"color:#ff0000\">red words here</p>", 300, ""});
+  const std::string url = server.Url("/page");
+  struct Case {
+    int width;
+    int height;
+    bool scrollBars;
+  };
+  const Case cases[] = {
+      {kWidth, kHeight, true}, {kWidth - 60, kHeight, true}, {kWidth, kHeight - 40, true}, {kWidth, kHeight, false}};
+  for (const Case& c : cases) {
+    HtmlView& view = MakeView();
+    listener_.events.clear();
+    ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
+    ASSERT_TRUE(view.Move(0, 0, c.width, c.height));
+    view.SetScrollBars(c.scrollBars);
+    ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); }));
+    ASSERT_TRUE(view.Paint());
+    std::vector<std::uint32_t> shown;
+    int w = 0;
+    int h = 0;
+    ASSERT_TRUE(ReadWindowPixels(parent_, &shown, &w, &h));
+    ASSERT_EQ(w, kWidth);
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(c.width) * c.height);
+    ASSERT_TRUE(view.Render(expected.data(), c.width * 4, c.width, c.height));
+    int red = 0;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        ASSERT_EQ(shown[y * kWidth + x], expected[y * c.width + x]) << c.width << "x" << c.height << " at " << x << "," << y;
+        red += Red(expected[y * c.width + x]) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(red, 10);
+  }
+}
+
 TEST_F(HtmlViewTest, APageOverTheCapOrTooSlowShowsNothing) {
   test_support::LocalHttpServer server;
   ASSERT_TRUE(server.ok());
