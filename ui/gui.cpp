@@ -83,6 +83,9 @@ void GUI::DestroyTree() {
 }
 
 void GUI::FlushDeferred() {
+  // Every pass over the children comes here: an empty queue must cost nothing (an empty
+  // deque allocates).
+  if (d_->deferred.empty()) return;
   std::deque<GUI*> queue;
   queue.swap(d_->deferred);
   for (GUI* c : queue) {
