@@ -401,7 +401,7 @@ void GameFrame::PumpRoomMessage() {
 }
 
 int GameFrame::OnRoomMessage(std::uint16_t id, const std::uint8_t* body, std::uint32_t length) {
-  if (id >= RMSG_LAST_ROOM_ID || kHandlers[id] == nullptr || body == nullptr) return 0;
+  if (id >= RMSG_LAST_ROOM_ID || kHandlers[id] == nullptr || (body == nullptr && length != 0)) return 0;
   return kHandlers[id](*this, body, length);
 }
 
