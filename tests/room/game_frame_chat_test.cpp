@@ -83,8 +83,10 @@ TEST_F(ChatTest, ChatGateRefusesLinesWithinTheIntervalAndReopensAfterIt) {
     Type("hello");
     frame_->SendChat();
     SCOPED_TRACE(step.second);
-    EXPECT_EQ(SentChat(), step.sent ? std::vector<std::string>{"hello"} : std::vector<std::string>{});
-    EXPECT_EQ(frame_->lines, step.sent ? Lines{} : Lines{{kTooFast, 2}});
+    const std::vector<std::string> sent = step.sent ? std::vector<std::string>{"hello"} : std::vector<std::string>{};
+    const Lines lines = step.sent ? Lines{} : Lines{{kTooFast, 2}};
+    EXPECT_EQ(SentChat(), sent);
+    EXPECT_EQ(frame_->lines, lines);
     // A refused line stays in the input.
     EXPECT_STREQ(frame_->GetChatText(), step.sent ? "" : "hello");
   }
@@ -131,7 +133,8 @@ TEST_P(WordFilterTest, ListedWordsRefuseTheLineAndEmptyTheInput) {
   Type(GetParam().text);
   frame_->SendChat();
   EXPECT_EQ(SentChat().size(), GetParam().refused ? 0u : 1u);
-  EXPECT_EQ(frame_->lines, GetParam().refused ? Lines{{kBadWord, 2}} : Lines{});
+  const Lines lines = GetParam().refused ? Lines{{kBadWord, 2}} : Lines{};
+  EXPECT_EQ(frame_->lines, lines);
   EXPECT_STREQ(frame_->GetChatText(), "");
 }
 
@@ -140,8 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, WordFilterTest,
                                            FilterCase{"ascii_word", "no spam here", true},
                                            FilterCase{"last_word_without_comma", "the last one", true},
                                            FilterCase{"clean", "你好", false},
-                                           // "话" starts on the trail byte of the first character.
-                                           FilterCase{"bytes_across_characters", "\xBB\xB5\xBB\xB0", false}),
+                                           // The bytes of "坏话" from the trail byte of the first
+                                           // character on.
+                                           FilterCase{"bytes_across_characters", "\x81\xBB\xB5\xBB\xB0\x41", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatTest, TheWordListIsReadAtTheBuild) {

@@ -16,6 +16,7 @@
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "tests/room/game_frame_fixture.h"
+#include "ui/rich_view.h"
 
 namespace frametest {
 

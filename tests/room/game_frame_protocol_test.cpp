@@ -8,7 +8,12 @@
 
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_net_fixture.h"
+#include "room/frame/emote_ui.h"
+#include "room/frame/title_bar.h"
 #include "ui/button.h"
+#include "ui/flash_ctrl.h"
+#include "ui/list_ctrl.h"
+#include "ui/text_ctrl.h"
 
 namespace frametest {
 namespace {
@@ -144,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Results, VersionResultTest,
 
 class OwnRowTest : public ProtocolTest, public ::testing::WithParamInterface<std::pair<std::uint8_t, bool>> {};
 
-// A login (results 0 and 1) tells the player list the own id: the own row is coloured
-// apart from the others.
+// A login (results 0 and 1) tells the player list the own id: the own row's name is coloured
+// apart from the others'.
 TEST_P(OwnRowTest, LoginTellsThePlayerListTheOwnId) {
   Deliver(PKT_VERSION_RESULT, VersionPayload(GetParam().first, 1));
   EnterOwn();
@@ -154,7 +159,7 @@ TEST_P(OwnRowTest, LoginTellsThePlayerListTheOwnId) {
   UserRecord* other = frame_->m_pPlayerList->GetUser(10, 0, false);
   ASSERT_TRUE(own != nullptr && other != nullptr && own->row != nullptr && other->row != nullptr);
   EXPECT_STREQ(own->user.nickname, "me");
-  EXPECT_EQ(own->row->cells.at(0).colour != other->row->cells.at(0).colour, GetParam().second);
+  EXPECT_EQ(own->row->cells.at(1).colour != other->row->cells.at(1).colour, GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, OwnRowTest,
