@@ -34,6 +34,7 @@ class ChatTest : public NetFrameTest {
     platform::SetFakeClock(&FakeNow);
     g_now = 5000000;
     NetFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     AlignToSecond();
   }
 

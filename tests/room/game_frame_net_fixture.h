@@ -158,6 +158,7 @@ class NetFrameTest : public FrameTest {
  protected:
   void SetUp() override {
     FrameTest::SetUp();
+    if (HasFatalFailure()) return;
     factory_.create = &MakeLoggingView;
     NextSocket() = &socket_;
     g_pfnZNLInterface = &MakeKeepingSocket;

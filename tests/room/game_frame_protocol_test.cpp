@@ -68,6 +68,7 @@ class ProtocolTest : public NetFrameTest {
  protected:
   void SetUp() override {
     NetFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     std::memcpy(frame_->m_LaunchData.credential, "credential-of-32-bytes-exactly!!", 32);
     frame_->m_LaunchData.loginValue = 0xC0FFEE;
   }
