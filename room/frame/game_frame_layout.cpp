@@ -2,6 +2,7 @@
 #include "room/frame/game_frame.h"
 
 #include "room/frame/emote_ui.h"
+#include "room/frame/flood_gate.h"
 #include "room/frame/title_bar.h"
 #include "room/frame/user_list.h"
 #include "room/game_registration.h"
@@ -158,8 +159,8 @@ bool GameFrame::OnUpdate(float seconds) {
   PumpRoomMessage();
   KeepAlive();
   std::uint64_t now = FrameSecondCount();
-  if (now > m_nEmoteReadyTime) m_bEmoteReady = 1;
-  if (now > m_nChatReadyTime) m_bChatReady = 1;
+  ReopenFloodGate(m_bEmoteReady, m_nEmoteReadyTime, now);
+  ReopenFloodGate(m_bChatReady, m_nChatReadyTime, now);
   if (m_pGameView != nullptr) m_pGameView->DispatchOne();
   return GUI::OnUpdate(seconds);
 }
