@@ -318,7 +318,8 @@ bool SetDialog(const CrashDialog* dialog, const char* caption, std::string_view 
   const std::string_view head = format.substr(0, at);
   const std::string_view tail = at == std::string_view::npos ? std::string_view() : format.substr(at + 2);
   return CopyText(g_state.dialogOption, kTextSize, dialog->option) &&
-         CopyText(g_state.dialogCaption, kTextSize, caption) && CopyText(g_state.dialogHead, kTextSize, std::string(head)) &&
+         CopyText(g_state.dialogCaption, kTextSize, caption) &&
+         CopyText(g_state.dialogHead, kTextSize, std::string(head)) &&
          CopyText(g_state.dialogTail, kTextSize, std::string(tail)) &&
          CopyText(g_state.dialogProgram, kPathSize, OsPath(dialog->program));
 }

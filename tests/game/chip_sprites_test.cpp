@@ -439,7 +439,10 @@ TEST_F(ChipTest, AControlRebuiltWhileChipsFlyIntoItKeepsItsNewChipsInPlace) {
   struct Case {
     const char* name;
     bool intoPile;
-  } cases[] = {{"pot chips flying to a pile that is rebuilt", true}, {"pile chips flying to a pot that is rebuilt", false}};
+  } cases[] = {
+      {"pot chips flying to a pile that is rebuilt", true},
+      {"pile chips flying to a pot that is rebuilt", false},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ChipPile* pile = AddPile(1, 20, 300);

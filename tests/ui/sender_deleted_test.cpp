@@ -30,7 +30,8 @@ constexpr WPARAM kAnyParam = ~WPARAM{0};
 class DeletingOwner : public GUI {
  public:
   std::uint32_t OnNotify(GUI* sender, std::uint32_t code, WPARAM wParam, LPARAM) override {
-    if (victim != nullptr && sender == victim && code == deleteCode && (deleteParam == kAnyParam || wParam == deleteParam)) {
+    const bool param = deleteParam == kAnyParam || wParam == deleteParam;
+    if (victim != nullptr && sender == victim && code == deleteCode && param) {
       GUI* doomed = victim;
       victim = nullptr;
       delete doomed;
@@ -166,11 +167,10 @@ TEST_F(SenderDeletedTest, AControlDeletedInItsOwnNotificationStopsTouchingItself
        [](TestRoot&, GUI* c) { static_cast<uiListCtrl*>(c)->ScrollTo(0, -5); }},
       {"list layout on resizing", MakeList, GUIN_LIST, LISTN_LAYOUT, [](TestRoot&, GUI* c) { c->SetSize(150, 90); }},
       {"list layout on clearing the rows", MakeList, GUIN_LIST, LISTN_LAYOUT,
-       [](TestRoot&, GUI* c) {
-         static_cast<uiListCtrl*>(c)->DeleteAllRows();
-       }},
+       [](TestRoot&, GUI* c) { static_cast<uiListCtrl*>(c)->DeleteAllRows(); }},
       {"scroll bar arrow click", MakeBar, GUIN_VSCROLL, kAnyParam, [](TestRoot& r, GUI*) { Click(r, 15, 115); }},
-      {"scroll bar arrow repeat", MakeBar, GUIN_VSCROLL, kAnyParam, [](TestRoot& r, GUI*) { HoldAndUpdate(r, 15, 115); }},
+      {"scroll bar arrow repeat", MakeBar, GUIN_VSCROLL, kAnyParam,
+       [](TestRoot& r, GUI*) { HoldAndUpdate(r, 15, 115); }},
       {"scroll bar track press", MakeBar, GUIN_VSCROLL, kAnyParam, [](TestRoot& r, GUI*) { Click(r, 15, 90); }},
       {"edit enter", MakeEdit, GUIN_EDITENTER, kAnyParam, [](TestRoot&, GUI* c) { c->OnChar('\r', 0); }},
       {"edit escape", MakeEdit, GUIN_EDITESCAPE, kAnyParam, [](TestRoot&, GUI* c) { c->OnChar(0x1B, 0); }},
