@@ -1,7 +1,7 @@
 // End to end: the README's run command under a virtual X server, the real window driven with
 // synthetic X input. The room's pixels where its layout puts them; a chat line typed and sent
-// with Enter reaches the server as one chat body; the close button leaves the room and ends
-// the program.
+// with Enter reaches the server as one chat body; the title bar drags the window; the close
+// button leaves the room and ends the program.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -83,7 +83,8 @@ class RoomWindow : public ::testing::Test {
     EXPECT_TRUE(WaitForServerLine(R"(received 11100 \(44 bytes\))", 60s))
         << ServerLog() << (finished_ ? result_.output : "");
     std::string window = X({"search", "--sync", "--onlyvisible", "--class", "ShowHand"});
-    return Geometry(window.substr(0, window.find('\n')));
+    window_ = window.substr(0, window.find('\n'));
+    return Geometry(window_);
   }
 
   Rect Geometry(const std::string& window) {
@@ -98,6 +99,7 @@ class RoomWindow : public ::testing::Test {
 
   void Click(int x, int y) {
     X({"mousemove", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(100ms);  // the pointer's arrival, seen before the press
     X({"click", "1"});
   }
 
@@ -106,9 +108,10 @@ class RoomWindow : public ::testing::Test {
   std::thread run_;
   test_support::ChildResult result_;
   std::atomic<bool> finished_{false};
+  std::string window_;  // the room's window, once found
 };
 
-TEST_F(RoomWindow, ShowsTheRoomSendsChatAndLeavesThroughTheRealWindow) {
+TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
   StartRun({"--countdown", "900", "--seed", "5"});
   Rect r = WaitForRoom();
   EXPECT_EQ(r.w, 1024);
@@ -160,9 +163,27 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatAndLeavesThroughTheRealWindow) {
   X({"key", "Return"});
   EXPECT_TRUE(WaitForServerLine(R"(received 11201 \(335 bytes\))", 10s)) << ServerLog();
 
+  // Dragging the title band moves the window by as much as the mouse, in small steps as a
+  // hand moves it.
+  X({"mousemove", std::to_string(r.x + 500), std::to_string(r.y + 12)});
+  std::this_thread::sleep_for(200ms);
+  X({"mousedown", "1"});
+  std::this_thread::sleep_for(500ms);  // the press reaches the title bar and the drag begins
+  for (int step = 0; step < 10; ++step) {
+    X({"mousemove_relative", "--", "4", "3"});
+    std::this_thread::sleep_for(50ms);
+  }
+  std::this_thread::sleep_for(400ms);
+  X({"mouseup", "1"});
+  std::this_thread::sleep_for(500ms);  // the window settles where the drag left it
+  Rect moved = Geometry(window_);
+  EXPECT_EQ(moved.x - r.x, 40);
+  EXPECT_EQ(moved.y - r.y, 30);
+
   // The close button leaves the room, and the program and the run command end with 0.
-  Click(r.x + r.w - 3 - 12, r.y + 3 + 10);
-  EXPECT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
+  Click(moved.x + moved.w - 3 - 12, moved.y + 3 + 10);
+  // Without the leave the program is still open: TearDown ends it instead of waiting here.
+  ASSERT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
   run_.join();
   EXPECT_TRUE(result_.exited) << result_.output;
   EXPECT_EQ(result_.exitCode, 0) << result_.output;
@@ -220,7 +241,8 @@ TEST_F(RoomWindow, PlaysAWholeGameWithTheTablesButtons) {
   EXPECT_FALSE(green > red + 30) << std::hex << centre << ": the felt, no panel";
 
   Click(r.x + r.w - 3 - 12, r.y + 3 + 10);
-  EXPECT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
+  // Without the leave the program is still open: TearDown ends it instead of waiting here.
+  ASSERT_TRUE(WaitForServerLine(R"(received 11101 \(0 bytes\))", 10s)) << ServerLog();
   run_.join();
   EXPECT_TRUE(result_.exited) << result_.output;
   EXPECT_EQ(result_.exitCode, 0) << result_.output;
