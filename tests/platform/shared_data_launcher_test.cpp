@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "platform/shared_data/zds_interface.h"
 #include "tests/support/program_modules.h"
@@ -24,12 +28,27 @@ int Launch(const std::string& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int LaunchBlocks() {
-  int n = 0;
+// The launcher's blocks: "sh-launch-" and 32 hexadecimal digits.
+std::set<std::string> LaunchBlocks() {
+  std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
-    if (entry.path().filename().string().rfind("sh-launch-", 0) == 0) ++n;
+    const std::string name = entry.path().filename().string();
+    const bool hex = name.size() == 42 && name.find_first_not_of("0123456789abcdef", 10) == std::string::npos;
+    if (name.rfind("sh-launch-", 0) == 0 && hex) names.insert(name);
   }
-  return n;
+  return names;
+}
+
+// True when every launcher block there is now was there before. Tests run side by side, so
+// the blocks of launchers that other tests run come and go meanwhile: they get time to go,
+// a block left behind stays.
+bool NoBlockLeftSince(const std::set<std::string>& before) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const std::set<std::string> now = LaunchBlocks();
+    if (std::includes(before.begin(), before.end(), now.begin(), now.end())) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 std::uint32_t U32At(const std::string& s, std::size_t at) {
@@ -49,7 +68,7 @@ TEST(LauncherTest, ClientFindsTheBlockUnderItsTokenAndTheBlockGoesAfterwards) {
             "exit 7\n");
   std::filesystem::permissions(dir.File("client.sh"), std::filesystem::perms::owner_all);
   dir.Write("credential", "s3cret\n");
-  int before = LaunchBlocks();
+  const std::set<std::string> before = LaunchBlocks();
   int status = Launch("--client " + dir.File("client.sh") +
                       " --port 6010 --user-id 4294967298 --login-value 99 --credential-file " + dir.File("credential") +
                       " --title '\xE6\xA2\xAD\xE5\x93\x88' --room R1");
@@ -76,11 +95,11 @@ TEST(LauncherTest, ClientFindsTheBlockUnderItsTokenAndTheBlockGoesAfterwards) {
   EXPECT_STREQ(block.c_str() + 532, "R1");
 
   EXPECT_FALSE(std::filesystem::exists("/dev/shm/" + token));
-  EXPECT_EQ(LaunchBlocks(), before);
+  EXPECT_TRUE(NoBlockLeftSince(before));
 }
 
 TEST(LauncherTest, RefusesIncompleteOrOverlongOptionsAndCleansUpAfterAFailedStart) {
-  int before = LaunchBlocks();
+  const std::set<std::string> before = LaunchBlocks();
   EXPECT_EQ(Launch("--port 1"), 2);
   EXPECT_EQ(Launch("--client /bin/true"), 2);
   EXPECT_EQ(Launch("--client /bin/true --port 70000"), 2);
@@ -90,7 +109,7 @@ TEST(LauncherTest, RefusesIncompleteOrOverlongOptionsAndCleansUpAfterAFailedStar
   EXPECT_EQ(Launch("--client /bin/true --port 1 --bogus x"), 2);
   EXPECT_EQ(Launch("--client /no/such/client --port 1"), 127);
   EXPECT_EQ(Launch("--client /bin/true --port 1"), 0);
-  EXPECT_EQ(LaunchBlocks(), before);
+  EXPECT_TRUE(NoBlockLeftSince(before));
 }
 
 TEST(LauncherTest, ReadsTheCredentialFromStandardInputWithinItsField) {
