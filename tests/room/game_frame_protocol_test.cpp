@@ -8,6 +8,8 @@
 
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_net_fixture.h"
+#include "platform/clock.h"
+#include "platform/window.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/title_bar.h"
 #include "ui/button.h"
@@ -476,6 +478,41 @@ TEST_F(ProtocolTest, WatcherLeaveRemovesTheWatcherRecord) {
   ASSERT_EQ(frame_->m_dqUsers.size(), 1u);
   EXPECT_STREQ(frame_->m_dqUsers[0].name, "w2");
 }
+
+std::uint32_t g_clock = 0;
+std::uint32_t Clock() { return g_clock; }
+
+struct WatchedLeaveCase {
+  const char* name;
+  std::int16_t ownState;  // 5 watching
+  std::int16_t leavingSeat;
+  bool countdown;
+};
+
+class WatchedLeaveTest : public ProtocolTest, public ::testing::WithParamInterface<WatchedLeaveCase> {};
+
+// A watcher whose watched seat empties gets the short countdown (timer 12) a second later.
+TEST_P(WatchedLeaveTest, StartsTheShortCountdownOnlyForTheWatchedSeat) {
+  const WatchedLeaveCase& c = GetParam();
+  g_clock = 1000000;
+  platform::SetFakeClock(&Clock);
+  EnterOwn(1, c.ownState);
+  Receive(RMSG_PLAYER_ENTER, UserBody(0, 10, "seated", 0, c.leavingSeat));
+  Receive(RMSG_PLAYER_LEAVE, IdBody(72, 0, 10));
+  g_clock += 1000;
+  bool countdown = false;
+  platform::MSG msg;
+  while (platform::PeekMessage(&msg, nullptr, platform::WM_TIMER, platform::WM_TIMER, platform::PM_REMOVE)) {
+    countdown = countdown || msg.wParam == TIMER_AUTOCLOSE_SHORT;
+  }
+  EXPECT_EQ(countdown, c.countdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaves, WatchedLeaveTest,
+                         ::testing::Values(WatchedLeaveCase{"watched_seat", 5, 1, true},
+                                           WatchedLeaveCase{"other_seat", 5, 2, false},
+                                           WatchedLeaveCase{"own_seat_while_seated", 0, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- table state, limits, addresses, emotes ----
 
