@@ -79,7 +79,8 @@ bool ParseXmlFile(const char* path, TiXmlDocument* doc) {
 std::int32_t ReadRows(const TiXmlElement* table, const char* first, const char* boundName, LevelRow* rows) {
   std::int32_t count = 0;
   if (table == nullptr) return 0;
-  for (const TiXmlElement* e = table->FirstChildElement(first); e != nullptr && count < static_cast<std::int32_t>(kLevelRows);
+  const auto most = static_cast<std::int32_t>(kLevelRows);
+  for (const TiXmlElement* e = table->FirstChildElement(first); e != nullptr && count < most;
        e = e->NextSiblingElement()) {
     rows[count].bound = ReadBound(e, boundName);
     CopyField(rows[count].name, sizeof rows[count].name, e->Attribute("dw"));
@@ -129,7 +130,8 @@ void GameFrame::LoadVoiceSet(const char* path, VoicePhrase* rows, std::int32_t* 
   if (!ParseXmlFile(path, &doc)) return;
   const TiXmlElement* table = doc.FirstChildElement(VoiceSetElement(set));
   if (table == nullptr) return;
-  for (const TiXmlElement* e = table->FirstChildElement("words"); e != nullptr && *count < static_cast<std::int32_t>(kVoicePhrases);
+  const auto most = static_cast<std::int32_t>(kVoicePhrases);
+  for (const TiXmlElement* e = table->FirstChildElement("words"); e != nullptr && *count < most;
        e = e->NextSiblingElement()) {
     VoicePhrase& row = rows[*count];
     CopyField(row.say, sizeof row.say, e->Attribute("say"));

@@ -340,10 +340,15 @@ const std::string kLongName = [] {
 INSTANTIATE_TEST_SUITE_P(
     Files, LevelTableTest,
     ::testing::Values(
-        LevelFile{"Both", "<level><lv jf=\"-5\" dw=\"负\"/><lv jf=\"10\" dw=\"十\"/></level><zhiwei><lv yz=\"3\" dw=\"三\"/></zhiwei>",
-                  {{-5, "负"}, {10, "十"}}, {{3, "三"}}},
-        LevelFile{"AnyNameAfterTheFirst", "<level><x jf=\"1\"/><lv jf=\"2\" dw=\"b\"/><other jf=\"3\" dw=\"c\"/></level>",
-                  {{2, "b"}, {3, "c"}}, {}},
+        LevelFile{"Both",
+                  "<level><lv jf=\"-5\" dw=\"负\"/><lv jf=\"10\" dw=\"十\"/></level>"
+                  "<zhiwei><lv yz=\"3\" dw=\"三\"/></zhiwei>",
+                  {{-5, "负"}, {10, "十"}},
+                  {{3, "三"}}},
+        LevelFile{"AnyNameAfterTheFirst",
+                  "<level><x jf=\"1\"/><lv jf=\"2\" dw=\"b\"/><other jf=\"3\" dw=\"c\"/></level>",
+                  {{2, "b"}, {3, "c"}},
+                  {}},
         LevelFile{"Extremes", "<level><lv jf=\"2147483647\"/><lv jf=\"-2147483648\"/></level>",
                   {{2147483647, ""}, {-2147483648LL, ""}}, {}},
         LevelFile{"OutOfRangeOrMalformed",
