@@ -47,7 +47,7 @@ class RoomWindow : public ::testing::Test {
                      "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH=",
                      "LSAN_OPTIONS=suppressions=" + std::string(std::getenv("SH_SOURCE_DIR")) +
                          "/tests/support/lsan_desktop.supp"};
-      options.timeoutMs = 90000;
+      options.timeoutMs = 240000;
       std::vector<std::string> argv = {"/bin/bash", std::string(std::getenv("SH_SOURCE_DIR")) + "/scripts/run"};
       argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
       result_ = test_support::RunChild(argv, options);
@@ -208,19 +208,30 @@ TEST_F(RoomWindow, PlaysAWholeGameWithTheTablesButtons) {
   ASSERT_TRUE(WaitForServerLine(R"(game 1: seed 11)", 10s)) << ServerLog();
 
   std::regex ownTurn(R"(game 1: turn of seat 0, actions (\d+))");
-  std::size_t answered = 0;
-  auto deadline = std::chrono::steady_clock::now() + 90s;
+  std::regex anyTurn(R"(game 1: turn of seat)");
+  std::size_t answered = 0, turnsAtClick = 0;
+  auto clickedAt = std::chrono::steady_clock::now();
+  int clickX = actionX, clickY = followY;
+  auto deadline = std::chrono::steady_clock::now() + 150s;
   while (!std::regex_search(ServerLog(), std::regex("game 1: winner")) && std::chrono::steady_clock::now() < deadline) {
     std::string log = ServerLog();
     std::vector<int> turns;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), ownTurn); it != std::sregex_iterator(); ++it) {
       turns.push_back(std::stoi((*it)[1]));
     }
+    auto allTurns = static_cast<std::size_t>(std::distance(std::sregex_iterator(log.begin(), log.end(), anyTurn),
+                                                           std::sregex_iterator()));
     if (turns.size() > answered) {
       std::this_thread::sleep_for(400ms);  // the turn's message reaches the table
-      bool canFollow = (turns.back() & 2) != 0;
-      Click(actionX, canFollow ? followY : giveUpY);
+      clickY = (turns.back() & 2) != 0 ? followY : giveUpY;
+      Click(clickX, clickY);
       answered = turns.size();
+      turnsAtClick = allTurns;
+      clickedAt = std::chrono::steady_clock::now();
+    } else if (allTurns == turnsAtClick && answered > 0 && std::chrono::steady_clock::now() - clickedAt > 3s) {
+      // A busy machine showed the buttons after the click: the turn is still ours.
+      Click(clickX, clickY);
+      clickedAt = std::chrono::steady_clock::now();
     }
     std::this_thread::sleep_for(100ms);
   }

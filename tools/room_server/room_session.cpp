@@ -139,7 +139,6 @@ void RoomSession::SeatPlayer(const Bytes& payload) {
     TableOptions table = options.table;
     table.tableNumber = options.tableNumber;
     table.seat = options.seat;
-    table.nickname = options.nickname;
     std::lock_guard<std::mutex> guard(tableLock_);
     table_ = std::make_unique<RoomTable>(this, table, player);
     table_->Start();

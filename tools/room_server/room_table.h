@@ -24,7 +24,6 @@ struct TableOptions {
   std::uint64_t seed = 0;         // 0: a fresh seed per game; every seed is reported
   std::uint16_t tableNumber = 1;
   int seat = 0;                   // the player's seat, 0 to 3
-  std::string nickname = "Player";
   std::int64_t startingChips = 10000;
   show_hand::GameRules rules;
   int countdownSeconds = 30;      // for the player to press start
