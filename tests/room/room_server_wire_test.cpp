@@ -107,7 +107,9 @@ TEST(RoomServerWire, GameDataLengthMustMatchItsBody) {
   for (const Case& c : cases) {
     room_protocol::GameMessage message;
     EXPECT_EQ(room_protocol::ReadGameData(c.payload, &message), c.ok) << c.payload.size();
-    if (c.ok) EXPECT_EQ(message.id, 1035);
+    if (c.ok) {
+      EXPECT_EQ(message.id, 1035);
+    }
   }
 }
 
