@@ -305,15 +305,15 @@ constexpr ButtonSpec kFrameButtons[] = {
 constexpr char kEmoteBackFailure[] = "创建表情背景失败!";
 
 template <typename T>
-bool BuildImage(GUI* frame, T** slot, const ImageSpec& spec) {
-  T* c = NewControl<T>(spec.member, spec.className);
+bool BuildImage(GUI* frame, T** slot, const ImageSpec& item) {
+  T* c = NewControl<T>(item.member, item.className);
   if (c == nullptr) return false;
-  if (!c->CreateFromAnimation(spec.name, spec.skin, 0, 0, frame, 0) || !frame->AddChild(c, 0, 0)) {
+  if (!c->CreateFromAnimation(item.name, item.skin, 0, 0, frame, 0) || !frame->AddChild(c, 0, 0)) {
     delete c;
-    if (spec.failure != nullptr) EngineLog(LOG_INFO, "%s", spec.failure);
+    if (item.failure != nullptr) EngineLog(LOG_INFO, "%s", item.failure);
     return false;
   }
-  if (spec.inputOff) c->EnableInput(false);
+  if (item.inputOff) c->EnableInput(false);
   *slot = c;
   return true;
 }
@@ -391,11 +391,11 @@ bool GameFrame::BuildSideControls() {
 }
 
 bool GameFrame::BuildFrameButtons() {
-  for (const ButtonSpec& spec : kFrameButtons) {
-    uiButton* b = BuildButton(this, spec.member, spec.name, spec.skin, this, 0, 0, spec.failure);
+  for (const ButtonSpec& item : kFrameButtons) {
+    uiButton* b = BuildButton(this, item.member, item.name, item.skin, this, 0, 0, item.failure);
     if (b == nullptr) return false;
-    if (spec.disabled) b->Enable(false);
-    m_pFrameButton[spec.id] = b;
+    if (item.disabled) b->Enable(false);
+    m_pFrameButton[item.id] = b;
   }
   return BuildSayButton();
 }
