@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "platform/thread_signal_stack.h"
+
 namespace platform {
 namespace {
 
@@ -140,6 +142,8 @@ FetchResult FetchUrl(const std::string& url, const FetchLimits& limits, const st
 
 FetchRequest::FetchRequest(std::string url, const FetchLimits& limits, Done done) {
   thread_ = std::thread([this, url = std::move(url), limits, done = std::move(done)] {
+    // A crash on this thread (a stack overflow in a deep page among them) still leaves a dump.
+    ThreadSignalStack signalStack;
     done(FetchUrl(url, limits, &cancel_));
   });
 }
