@@ -26,7 +26,7 @@ struct TableOptions {
   int seat = 0;                   // the player's seat, 0 to 3
   std::int64_t startingChips = 10000;
   show_hand::GameRules rules;
-  int countdownSeconds = 30;      // for the player to press start
+  int countdownSeconds = 120;     // for the player to press start
   int actDelayMs = 900;           // a computer player's thinking time
   int readyDelayMs = 1000;        // computer players get ready within it; then the countdown
   int nextGameDelayMs = 4000;     // from the end of a game to the next ready round
