@@ -1,0 +1,15 @@
+// Mouse input for a window as the desktop gives it: SDL's own events pushed into its queue,
+// so they take the platform's input translation and the window's routing like a user's.
+#pragma once
+#include "platform/window.h"
+
+namespace test_support {
+
+// Brings the pointer into hwnd and moves it to (x, y) of its client area. False when SDL
+// refused an event.
+bool PushPointerMove(platform::HWND hwnd, int x, int y);
+// Presses and releases the left button at (x, y). A window takes presses only once it has
+// seen the pointer come in, so a click follows a move handled before it.
+bool PushLeftClick(platform::HWND hwnd, int x, int y);
+
+}  // namespace test_support
