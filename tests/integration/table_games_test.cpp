@@ -35,7 +35,7 @@
 #include "room/net_client.h"
 #include "room/shared_block.h"
 #include "tests/support/program_modules.h"
-#include "tests/support/sdl_mouse.h"
+#include "tests/support/sdl_events.h"
 #include "tests/support/temp_dir.h"
 #include "tools/room_server/room_protocol.h"
 #include "tools/room_server/room_server.h"
@@ -171,6 +171,7 @@ class TableGames : public ::testing::Test {
       }
       app.Release(nullptr);
       WebViewCleanup();
+      test_support::ReleaseThreadSdlData();
     });
     program.join();
   }

@@ -1,4 +1,4 @@
-#include "tests/support/sdl_mouse.h"
+#include "tests/support/sdl_events.h"
 
 #include <SDL.h>
 
@@ -36,5 +36,7 @@ bool PushLeftClick(platform::HWND hwnd, int x, int y) {
   }
   return ok;
 }
+
+void ReleaseThreadSdlData() { SDL_TLSCleanup(); }
 
 }  // namespace test_support

@@ -1,4 +1,4 @@
-// Mouse input for a window as the desktop gives it: SDL's own events pushed into its queue,
+// SDL for tests. Mouse input for a window as the desktop gives it: SDL's own events pushed into its queue,
 // so they take the platform's input translation and the window's routing like a user's.
 #pragma once
 #include "platform/window.h"
@@ -11,5 +11,8 @@ bool PushPointerMove(platform::HWND hwnd, int x, int y);
 // Presses and releases the left button at (x, y). A window takes presses only once it has
 // seen the pointer come in, so a click follows a move handled before it.
 bool PushLeftClick(platform::HWND hwnd, int x, int y);
+// Frees what SDL keeps for the calling thread, for a thread that ran a program and ends
+// before the process does.
+void ReleaseThreadSdlData();
 
 }  // namespace test_support
