@@ -12,16 +12,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/handle_pool.h"
+#include "bench/table_window.h"
 #include "engine/painter.h"
 #include "game/chip_pool.h"
 #include "game/chip_pot.h"
 #include "game/table/game_table.h"
-#include "platform/window.h"
-#include "tests/game/program_skin.h"
 #include "tests/room/recording_frame_services.h"
-#include "ui/base_app.h"
-#include "ui/ui_root.h"
 
 namespace {
 
@@ -58,61 +54,26 @@ void StartFlight(GameTable* table) {
   table->OnGameMessage(GMSG_ACTION, action.data(), 6);
 }
 
-struct Window {
-  Window() {
-    root = new uiRoot(&app);
-    hwnd = root->Create("Table", 1024, 768, UIWS_POPUP, nullptr);
-  }
-  ~Window() {
-    if (hwnd != nullptr) {
-      root->Destroy();
-      platform::DestroyWindow(hwnd);
-    } else {
-      delete root;
-    }
-    FreeChipPools();
-  }
-  // One frame as the loop draws it; whole redraws the window. Answers the dirty area.
-  std::int64_t Draw(bool whole) {
-    Painter* painter = root->GetPainter();
-    root->UpdateTree(1.0f / 30.0f);
-    painter->BeginScene(0);
-    if (whole) painter->InvalidateAll();
-    root->Render();
-    RECT dirty = {0, 0, 0, 0};
-    painter->GetDirtyRect(&dirty);
-    painter->EndScene(1);
-    return static_cast<std::int64_t>(dirty.right - dirty.left) * (dirty.bottom - dirty.top);
-  }
-  BaseApp app;
-  uiRoot* root = nullptr;
-  platform::HWND hwnd = nullptr;
-};
+// One frame as the loop draws it; whole redraws the window. Answers the dirty area.
+std::int64_t Draw(uiRoot* root, bool whole) {
+  Painter* painter = root->GetPainter();
+  root->UpdateTree(1.0f / 30.0f);
+  painter->BeginScene(0);
+  if (whole) painter->InvalidateAll();
+  root->Render();
+  RECT dirty = {0, 0, 0, 0};
+  painter->GetDirtyRect(&dirty);
+  painter->EndScene(1);
+  return static_cast<std::int64_t>(dirty.right - dirty.left) * (dirty.bottom - dirty.top);
+}
 
 void BM_TableFrameWhileChipsFly(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  InitHandlePools();
-  // The benchmark runs more than once; the skin is loaded by the first run.
-  static const bool skin = tabletest::LoadProgramSkin(SH_BENCH_PROGRAM_DIR);
-  if (!skin) {
-    state.SkipWithError("no skin in the program folder");
-    return;
-  }
   Frame frame;
-  Window window;
-  if (window.hwnd == nullptr || window.root->GetPainter() == nullptr) {
-    state.SkipWithError("no window or painter");
-    return;
-  }
-  platform::ShowWindow(window.hwnd, platform::SW_SHOW);
-  auto* table = static_cast<GameTable*>(CreateGameTable());
-  if (table == nullptr || !table->Create("游戏UI", 792, 740) || !window.root->AddChild(table, 0, 28)) {
-    state.SkipWithError("the table could not be built");
-    delete table;
-    return;
-  }
-  table->SetSize(792, 740);
+  TableWindow window;
+  GameTable* table = window.BuildTable(state);
+  if (table == nullptr) return;
   for (std::uint8_t s = 0; s < 4; ++s) {
     SeatRecord record;
     std::snprintf(record.name, sizeof record.name, "player%u", s);
@@ -122,18 +83,18 @@ void BM_TableFrameWhileChipsFly(benchmark::State& state) {
   DealGame(table);
   const std::vector<std::uint8_t> turn = {0, 30, 0, 0, 0, 0x0F, 0, 0, 0};
   table->OnGameMessage(GMSG_TURN, turn.data(), 9);
-  for (int i = 0; i < 60; ++i) window.Draw(false);
+  for (int i = 0; i < 60; ++i) Draw(window.root(), false);
 
   // At rest: nothing moves, nothing is presented.
   std::int64_t restDirty = 0;
-  for (int i = 0; i < 30; ++i) restDirty += window.Draw(false);
+  for (int i = 0; i < 30; ++i) restDirty += Draw(window.root(), false);
 
   const auto run = [&](bool whole) {
     StartFlight(table);
     const Clock::time_point t0 = Clock::now();
     for (int i = 0; i < kFlightFrames; ++i) {
       table->OnGameTimer(GAME_TIMER_CLOCK, static_cast<std::uint32_t>(30 - i % 30));
-      window.Draw(whole);
+      Draw(window.root(), whole);
     }
     const Clock::duration spent = Clock::now() - t0;
     // The pot starts every run as it was.

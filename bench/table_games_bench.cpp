@@ -24,18 +24,15 @@
 
 #include <unistd.h>
 
+#include "bench/table_window.h"
 #include "engine/handle_pool.h"
 #include "engine/painter.h"
 #include "game/card_sprite.h"
 #include "game/chip_pool.h"
 #include "game/table/game_table.h"
-#include "platform/window.h"
-#include "tests/game/program_skin.h"
 #include "tests/room/recording_frame_services.h"
 #include "tools/room_server/computer_player.h"
 #include "tools/room_server/show_hand_game.h"
-#include "ui/base_app.h"
-#include "ui/ui_root.h"
 
 namespace {
 
@@ -75,33 +72,14 @@ class Frame : public roomtest::RecordingFrameServices {
   std::uint32_t playing = 0;
 };
 
-struct Window {
-  Window() {
-    root = new uiRoot(&app);
-    hwnd = root->Create("Table", 1024, 768, UIWS_POPUP, nullptr);
-  }
-  ~Window() {
-    if (hwnd != nullptr) {
-      root->Destroy();
-      platform::DestroyWindow(hwnd);
-    } else {
-      delete root;
-    }
-    FreeChipPools();
-    FreeCardPool();
-  }
-  // A chip's whole flight in updates, then one frame drawn as the loop draws it.
-  void Run() {
-    for (int i = 0; i <= kChipFlightSteps; ++i) root->UpdateTree(1.0f / 30.0f);
-    Painter* painter = root->GetPainter();
-    painter->BeginScene(0);
-    root->Render();
-    painter->EndScene(1);
-  }
-  BaseApp app;
-  uiRoot* root = nullptr;
-  platform::HWND hwnd = nullptr;
-};
+// A chip's whole flight in updates, then one frame drawn as the loop draws it.
+void FlyAndDraw(uiRoot* root) {
+  for (int i = 0; i <= kChipFlightSteps; ++i) root->UpdateTree(1.0f / 30.0f);
+  Painter* painter = root->GetPainter();
+  painter->BeginScene(0);
+  root->Render();
+  painter->EndScene(1);
+}
 
 std::size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -120,22 +98,22 @@ struct Counts {
   std::size_t resident = 0, handles = 0, sprites = 0, timers = 0;
 };
 
-Counts Take(const Window& window, const Frame& frame) {
+Counts Take(const TableWindow& window, const Frame& frame) {
   Counts c;
   c.resident = ResidentBytes();
   for (int pool = 0; pool < POOL_COUNT; ++pool) c.handles += GetHandlePool(static_cast<PoolId>(pool)).count();
-  c.sprites = Controls(window.root) + CardPoolSize() + PotChipPool().Size() + PileChipPool().Size();
+  c.sprites = Controls(window.root()) + CardPoolSize() + PotChipPool().Size() + PileChipPool().Size();
   c.timers = frame.timers.size();
   return c;
 }
 
 // Hands the game's messages for the own seat to the table, then lets chips fly.
-void Deliver(show_hand::Game& game, GameTable* table, Window& window) {
+void Deliver(show_hand::Game& game, GameTable* table, TableWindow& window) {
   for (const show_hand::Outgoing& out : game.TakeOutbox()) {
     if (out.toSeat >= 0 && out.toSeat != kOwnSeat) continue;
     table->OnGameMessage(out.id, out.body.data(), static_cast<std::uint16_t>(out.body.size()));
   }
-  window.Run();
+  FlyAndDraw(window.root());
 }
 
 // The own seat's choice goes out through the table's send path; the server reads the body
@@ -158,7 +136,7 @@ void OwnTurn(show_hand::Game& game, GameTable* table, Frame& frame, std::mt19937
 }
 
 // One game from the ready round to the end panel's time-out.
-void PlayGame(int number, GameTable* table, Frame& frame, Window& window, std::mt19937_64& random) {
+void PlayGame(int number, GameTable* table, Frame& frame, TableWindow& window, std::mt19937_64& random) {
   const std::uint8_t canStart = 0;
   table->OnGameMessage(GMSG_CAN_START, &canStart, 1);
   table->SetStartCountdownSeat(kOwnSeat, 30);
@@ -186,34 +164,18 @@ void PlayGame(int number, GameTable* table, Frame& frame, Window& window, std::m
   frame.playing = 0;
   frame.timers.erase(GAME_TIMER_END_PANEL);
   table->OnGameTimer(GAME_TIMER_END_PANEL, 0);
-  window.Run();
+  FlyAndDraw(window.root());
   frame.calls.clear();  // the stand-in's own log of the frame's layout calls
 }
 
 void BM_ThousandGamesOnOneTable(benchmark::State& state) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  InitHandlePools();
-  static const bool skin = tabletest::LoadProgramSkin(SH_BENCH_PROGRAM_DIR);
-  if (!skin) {
-    state.SkipWithError("no skin in the program folder");
-    return;
-  }
   for (auto _ : state) {
     Frame frame;
-    Window window;
-    if (window.hwnd == nullptr || window.root->GetPainter() == nullptr) {
-      state.SkipWithError("no window or painter");
-      return;
-    }
-    platform::ShowWindow(window.hwnd, platform::SW_SHOW);
-    auto* table = static_cast<GameTable*>(CreateGameTable());
-    if (table == nullptr || !table->Create("游戏UI", 792, 740) || !window.root->AddChild(table, 0, 28)) {
-      state.SkipWithError("the table could not be built");
-      delete table;
-      return;
-    }
-    table->SetSize(792, 740);
+    TableWindow window;
+    GameTable* table = window.BuildTable(state);
+    if (table == nullptr) return;
     for (std::uint8_t s = 0; s < 4; ++s) {
       SeatRecord& record = frame.seats[s];
       std::snprintf(record.name, sizeof record.name, "player%u", s);
