@@ -7,16 +7,13 @@
 
 #include "engine/image_formats.h"
 #include "engine/image_surface.h"
+#include "engine/little_endian.h"
 #include "platform/file_system.h"
 
 namespace {
 
 constexpr std::uint8_t kMagic[4] = {0x89, 'Z', 'G', 'F'};
 constexpr std::uint32_t kFormatWord = 1;
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
 
 void PutU32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));

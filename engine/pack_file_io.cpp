@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/little_endian.h"
+
 namespace {
 
 // The end-of-directory record and the longest comment after it.
@@ -13,8 +15,6 @@ constexpr std::uint32_t kEndSignature = 0x06054b50;
 // A directory larger than this is not taken into memory.
 constexpr std::uint64_t kMaxDirectory = 64u << 20;
 
-std::uint32_t Get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
-std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 bool ReadAt(std::FILE* file, std::uint64_t at, std::uint8_t* out, std::size_t count) {
   return std::fseek(file, static_cast<long>(at), SEEK_SET) == 0 && std::fread(out, 1, count, file) == count;
@@ -30,7 +30,7 @@ std::uint64_t FileSize(std::FILE* file) {
 bool FindEndRecord(const std::vector<std::uint8_t>& tail, std::size_t* at) {
   if (tail.size() < kEndRecordSize) return false;
   for (std::size_t i = tail.size() - kEndRecordSize + 1; i-- > 0;) {
-    if (Get32(&tail[i]) == kEndSignature) {
+    if (ReadU32(&tail[i]) == kEndSignature) {
       *at = i;
       return true;
     }
@@ -45,9 +45,9 @@ bool ReadDirectory(std::FILE* file, PackDirectory* out) {
   std::size_t end = 0;
   if (!ReadAt(file, tailStart, tail.data(), tail.size()) || !FindEndRecord(tail, &end)) return false;
   const std::uint8_t* record = &tail[end];
-  out->entries = Get16(record + 10);
-  out->directorySize = Get32(record + 12);
-  out->logicalStart = Get32(record + 16);
+  out->entries = ReadU16(record + 10);
+  out->directorySize = ReadU32(record + 12);
+  out->logicalStart = ReadU32(record + 16);
   const std::uint64_t endPosition = tailStart + end;
   if (out->logicalStart == 0xFFFFFFFFu || out->directorySize > endPosition ||
       out->fileSize - (endPosition - out->directorySize) > kMaxDirectory) {

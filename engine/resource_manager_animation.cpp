@@ -6,6 +6,7 @@
 #include "engine/anim_player.h"
 #include "engine/animation.h"
 #include "engine/c_number.h"
+#include "engine/little_endian.h"
 #include "engine/resource_manager.h"
 #include "engine/runtime.h"
 #include "engine/texture.h"
@@ -20,11 +21,6 @@ constexpr char kCreateFailed[] = "创建动画数据 %s 失败!";
 constexpr std::size_t kPieceSize = 32;  // one number of a pair or rectangle: at most 31 characters
 
 const char* SafeName(const char* name) { return name != nullptr ? name : ""; }
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
 
 // Reads the packed form front to back; every read is checked against what is left.
 class PackedReader {

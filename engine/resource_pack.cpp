@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/file_data.h"
+#include "engine/little_endian.h"
 #include "engine/pack_file_io.h"
 #include "engine/runtime.h"
 #include "engine/zip_crypto.h"
@@ -38,8 +39,6 @@ unzFile Archive(void* handle) { return static_cast<unzFile>(handle); }
 constexpr std::uint32_t kDirectoryHeaderSignature = 0x02014b50;
 constexpr std::size_t kDirectoryHeaderSize = 46;
 
-std::uint32_t Get16(const std::uint8_t* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
-std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 ZipEntryInfo ToEntryInfo(const unz_file_info64& info) {
   ZipEntryInfo entry;
@@ -185,13 +184,13 @@ bool ResourcePack::IndexDirectory() {
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < directory_->entries && at + kDirectoryHeaderSize <= size; ++i) {
     const std::uint8_t* h = &bytes[at];
-    if (Get32(h) != kDirectoryHeaderSignature) break;
-    const std::size_t nameLength = Get16(h + 28);
-    const std::size_t next = at + kDirectoryHeaderSize + nameLength + Get16(h + 30) + Get16(h + 32);
+    if (ReadU32(h) != kDirectoryHeaderSignature) break;
+    const std::size_t nameLength = ReadU16(h + 28);
+    const std::size_t next = at + kDirectoryHeaderSize + nameLength + ReadU16(h + 30) + ReadU16(h + 32);
     if (next > size) break;
     if (nameLength < kMaxStoredName) {
       std::string_view stored(reinterpret_cast<const char*>(h + kDirectoryHeaderSize), nameLength);
-      AddToIndex(stored, (Get16(h + 8) & kZipFlagUtf8Name) != 0, directory_->logicalStart + at);
+      AddToIndex(stored, (ReadU16(h + 8) & kZipFlagUtf8Name) != 0, directory_->logicalStart + at);
     }
     at = next;
   }
