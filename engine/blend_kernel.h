@@ -130,18 +130,15 @@ class VectorKernel {
     OverMixed(s3, dst + 3 * T::kPixels);
   }
 
-  // OverMixed for pixels whose alpha is neither 0 nor 255: W = 255 and e = a throughout, and
+  // OverMixed for pixels whose alpha is neither 0 nor 255, where e = a and W = 255 - a, and
   // the destination's alpha is kept.
   void OverInterior(V s, ARGB* dst) const {
     const V d = T::Load(dst);
     const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
     const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
     const V a = T::SpreadHigh16(sAg);
-    const V wRb = T::Sub16(T::template Sll16<8>(dRb), dRb);
-    const V wAg = T::Sub16(T::template Sll16<8>(dAg), dAg);
-    const V rb = T::template Srl16<8>(T::Add16(wRb, T::Mul16(T::Sub16(sRb, dRb), a)));
-    const V g = T::And(T::Add16(wAg, T::Mul16(T::Sub16(sAg, dAg), a)), greenMask_);
-    T::Store(dst, T::Or(T::Or(rb, g), T::And(d, alphaMask_)));
+    const V w = T::Sub16(m255_, a);
+    T::Store(dst, Join(MixLanes(sRb, dRb, a, w), MixLanes(sAg, dAg, a, w), T::And(d, alphaMask_)));
   }
 
   // The plain blend by the source alpha: transparent pixels keep the destination, opaque ones
@@ -157,25 +154,29 @@ class VectorKernel {
     OverMixed(s, dst);
   }
 
-  // (c x a + d x (255 - a)) >> 8 for every channel of the vector at once, with no widening:
-  // red and blue stay where they are in 16-bit lanes, green and alpha are shifted down a byte.
-  // As (d x W + (c - d) x e) >> 8 it takes one product per lane, exact in 16 bits since the
-  // true sum never exceeds 256 x 255: W = 255 and e = a mix, while a clear pixel (e = 0) and
-  // an opaque one (e = 256) take W = 256 and so give the destination or the source whole.
+  // (c x e + d x W) >> 8 for every channel of the vector at once, with no widening: red and
+  // blue stay where they are in 16-bit lanes, green and alpha are shifted down a byte. A mixed
+  // pixel takes e = a and W = 255 - a, a clear one W = 256 and an opaque one e = 256, so those
+  // give the destination or the source whole; no sum exceeds 256 x 255.
   void OverMixed(V s, ARGB* dst) const {
     const V d = T::Load(dst);
     const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
     const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
     const V a = T::SpreadHigh16(sAg);
     const V full = T::Eq16(a, m255_);
-    const V ends = T::Or(full, T::Eq16(a, zero_));
     const V e = T::Sub16(a, full);
-    const V wRb = T::Sub16(T::template Sll16<8>(dRb), T::AndNot(ends, dRb));
-    const V wAg = T::Sub16(T::AndNot(lowBytes_, d), T::AndNot(ends, dAg));
-    const V rb = T::template Srl16<8>(T::Add16(wRb, T::Mul16(T::Sub16(sRb, dRb), e)));
-    const V ag = T::AndNot(lowBytes_, T::Add16(wAg, T::Mul16(T::Sub16(sAg, dAg), e)));
-    // A mixed pixel keeps the destination's alpha.
-    T::Store(dst, Select(T::AndNot(ends, alphaMask_), d, T::Or(rb, ag)));
+    const V w = T::Sub16(T::Sub16(m255_, a), T::Eq16(a, zero_));
+    // A mixed or clear pixel keeps the destination's alpha, an opaque one is opaque.
+    T::Store(dst, Join(MixLanes(sRb, dRb, e, w), MixLanes(sAg, dAg, e, w), T::And(T::Or(d, full), alphaMask_)));
+  }
+
+  // c x e + d x W in each 16-bit lane.
+  static V MixLanes(V c, V d, V e, V w) { return T::Add16(T::Mul16(c, e), T::Mul16(d, w)); }
+
+  // The pixels from the mixed red and blue lanes, the mixed green and alpha lanes (the high
+  // byte of each lane is the result) and the alpha to keep.
+  V Join(V rb, V ag, V alpha) const {
+    return T::Or(T::Or(T::template Srl16<8>(rb), T::And(ag, greenMask_)), alpha);
   }
 
   // The blend by the source alpha weighted with k, of the source's, the tint's or the grey colour.
