@@ -453,15 +453,23 @@ void FollowDrag() {
 }
 }  // namespace
 
+namespace {
+// When the display was last asked for new events, by a pump or at the end of a wait (of the
+// real clock, whatever clock the tests fake).
+std::chrono::steady_clock::time_point& LastPump() {
+  static std::chrono::steady_clock::time_point last{};
+  return last;
+}
+}  // namespace
+
 void PumpSdlEvents() {
   // Asking the display for new events costs more than the rest of a look into the queue, and a
-  // frame loop looks every millisecond: ask at most every few milliseconds (of the real clock,
-  // whatever clock the tests fake). Events already in SDL's queue are taken every time.
-  static auto lastPump = std::chrono::steady_clock::time_point{};
+  // frame loop looks often: ask at most every few milliseconds. Events already in SDL's queue
+  // are taken every time.
   auto now = std::chrono::steady_clock::now();
-  if (now - lastPump >= kPumpInterval) {
+  if (now - LastPump() >= kPumpInterval) {
     SDL_PumpEvents();
-    lastPump = now;
+    LastPump() = now;
   }
   SDL_Event e;
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
@@ -477,7 +485,10 @@ std::uint32_t WakeEventType() {
 void WaitSdlEvent(std::uint32_t milliseconds) {
   SDL_Event e;
   int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT32_MAX));
-  if (SDL_WaitEventTimeout(&e, timeout) == 1 && e.type != WakeEventType()) HandleEvent(e);
+  const int got = SDL_WaitEventTimeout(&e, timeout);
+  // The wait asked the display until it ended, so a pump right after it would find nothing.
+  LastPump() = std::chrono::steady_clock::now();
+  if (got == 1 && e.type != WakeEventType()) HandleEvent(e);
 }
 
 void WakeSdlWait() {

@@ -1,6 +1,8 @@
 // uiRoot: the window map, creation, the frame loop, size changes and destruction.
 #include "ui/ui_root.h"
 
+#include <cmath>
+
 #include <map>
 #include <mutex>
 
@@ -224,7 +226,8 @@ void uiRoot::FrameLoop() {
 
 void uiRoot::WaitUntilFrame(double remainingMs) const {
   if (sleepMs_ == 0) return;
-  std::uint32_t wait = remainingMs >= 1.0 ? static_cast<std::uint32_t>(remainingMs) : 1;
+  // Rounded up: a wait that ends just before the frame is due costs a second wait.
+  const auto wait = static_cast<std::uint32_t>(std::ceil(remainingMs));
   platform::WaitForMessage(wait);
 }
 
