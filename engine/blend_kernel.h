@@ -99,7 +99,8 @@ class VectorKernel {
   }
 
   // Four vectors of the plain blend. Where no pixel is clear or opaque (alpha - 1 below 254 in
-  // every pixel), the mix needs no care for them. Otherwise runs of opaque pixels are copied and
+  // every pixel), the mix needs no care for them: the path laid out first, with the four
+  // destination vectors asked for at once. Otherwise runs of opaque pixels are copied and
   // runs of transparent ones skipped with one test for all four, as images mostly consist of
   // such runs, and the rest are blended whole, those pixels included.
   void OverBlock(const ARGB* src, ARGB* dst) const {
@@ -107,11 +108,13 @@ class VectorKernel {
     const V s2 = T::Load(src + 2 * T::kPixels), s3 = T::Load(src + 3 * T::kPixels);
     const V top = T::MaxU8(T::MaxU8(T::Sub8(s0, alphaOne_), T::Sub8(s1, alphaOne_)),
                            T::MaxU8(T::Sub8(s2, alphaOne_), T::Sub8(s3, alphaOne_)));
-    if (T::None(T::Eq32(T::And(top, alphaEnds_), alphaEnds_))) {
-      OverInterior(s0, dst);
-      OverInterior(s1, dst + T::kPixels);
-      OverInterior(s2, dst + 2 * T::kPixels);
-      OverInterior(s3, dst + 3 * T::kPixels);
+    if (T::None(T::Eq32(T::And(top, alphaEnds_), alphaEnds_))) [[likely]] {
+      const V d0 = T::Load(dst), d1 = T::Load(dst + T::kPixels);
+      const V d2 = T::Load(dst + 2 * T::kPixels), d3 = T::Load(dst + 3 * T::kPixels);
+      T::Store(dst, OverInterior(s0, d0));
+      T::Store(dst + T::kPixels, OverInterior(s1, d1));
+      T::Store(dst + 2 * T::kPixels, OverInterior(s2, d2));
+      T::Store(dst + 3 * T::kPixels, OverInterior(s3, d3));
       return;
     }
     const V all = T::And(T::And(s0, s1), T::And(s2, s3));
@@ -132,13 +135,12 @@ class VectorKernel {
 
   // OverMixed for pixels whose alpha is neither 0 nor 255, where e = a and W = 255 - a, and
   // the destination's alpha is kept.
-  void OverInterior(V s, ARGB* dst) const {
-    const V d = T::Load(dst);
+  V OverInterior(V s, V d) const {
     const V sRb = T::And(s, lowBytes_), dRb = T::And(d, lowBytes_);
     const V sAg = T::template Srl16<8>(s), dAg = T::template Srl16<8>(d);
     const V a = T::SpreadHigh16(sAg);
     const V w = T::Sub16(m255_, a);
-    T::Store(dst, Join(MixLanes(sRb, dRb, a, w), MixLanes(sAg, dAg, a, w), T::And(d, alphaMask_)));
+    return Join(MixLanes(sRb, dRb, a, w), MixLanes(sAg, dAg, a, w), T::And(d, alphaMask_));
   }
 
   // The plain blend by the source alpha: transparent pixels keep the destination, opaque ones
