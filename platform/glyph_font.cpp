@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gbk.h"
+#include "platform/mapped_file.h"
 
 namespace platform {
 namespace {
@@ -163,7 +164,10 @@ int FaceWeight(FT_Face face) {
 
 }  // namespace
 
+// The face reads its file from a mapping shared with every other face of that file, which it
+// keeps while it lives.
 struct GlyphFont::Face {
+  std::shared_ptr<const MappedFile> file;
   FT_Face face = nullptr;
   bool embolden = false;
   bool oblique = false;
@@ -251,9 +255,12 @@ std::unique_ptr<GlyphFont> GlyphFont::Create(const LOGFONTA& lf) {
 GlyphFont::Face* GlyphFont::OpenFace(const FontFile& file, int weight, bool italic) {
   Library& lib = TheLibrary();
   auto face = std::make_unique<Face>();
+  face->file = MapFileShared(file.path);
+  if (!face->file) return nullptr;
   {
     std::lock_guard<std::mutex> guard(lib.lock);
-    if (!lib.library || FT_New_Face(lib.library, file.path.c_str(), file.index, &face->face) != 0) {
+    if (!lib.library || FT_New_Memory_Face(lib.library, face->file->data(), static_cast<FT_Long>(face->file->size()),
+                                           file.index, &face->face) != 0) {
       face->face = nullptr;
       return nullptr;
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/glyph_font_map.h"
+#include "platform/mapped_file.h"
 
 namespace platform {
 namespace {
@@ -285,6 +286,38 @@ TEST(GlyphFontBitmap, ThreadsRenderTheSameGlyphsAsOneThread) {
   }
   for (std::thread& t : threads) t.join();
   EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+}
+
+// All faces of the built-in map lie in one collection file.
+TEST(GlyphFontFile, FontsOfOneFileShareOneMappingThatGoesWithTheLastFont) {
+  std::size_t before = SharedMappingCount();
+  auto alone = MakeFont("宋体", 12);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_EQ(SharedMappingCount(), before + 1);
+  Bitmap reference = Render(*alone, kZhong, GGO_BITMAP);
+  alone.reset();
+  EXPECT_EQ(SharedMappingCount(), before);
+
+  auto small = MakeFont("宋体", 12);
+  auto large = MakeFont("宋体", 24, FW_BOLD);
+  ASSERT_NE(small, nullptr);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(SharedMappingCount(), before + 1);
+  // Each font renders from its own face, at its own size, on threads of its own.
+  Bitmap smallGlyph;
+  Bitmap largeGlyph;
+  std::thread other([&] { largeGlyph = Render(*large, kZhong, GGO_GRAY8_BITMAP); });
+  smallGlyph = Render(*small, kZhong, GGO_BITMAP);
+  other.join();
+  EXPECT_EQ(smallGlyph.bytes, reference.bytes);
+  EXPECT_EQ(std::memcmp(&smallGlyph.metrics, &reference.metrics, sizeof reference.metrics), 0);
+  EXPECT_GT(largeGlyph.metrics.gmBlackBoxY, 12u);
+
+  small.reset();
+  EXPECT_EQ(SharedMappingCount(), before + 1);
+  EXPECT_NE(large->GetGlyphOutline('a', GGO_BITMAP, &largeGlyph.metrics, 0, nullptr), GDI_ERROR);
+  large.reset();
+  EXPECT_EQ(SharedMappingCount(), before);
 }
 
 class FontMapTest : public testing::Test {
