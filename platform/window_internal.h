@@ -134,6 +134,8 @@ void PumpSdlEvents();
 void WaitSdlEvent(std::uint32_t milliseconds);
 // Ends a WaitSdlEvent of another thread; callable from any thread.
 void WakeSdlWait();
+// Whether WaitSdlEvent sleeps on the X server's connection rather than in SDL's wait.
+bool WaitsOnDisplay();
 // Handles the caption drag that DefWindowProc starts for WM_NCLBUTTONDOWN with HTCAPTION.
 void BeginCaptionDrag(HWND hwnd);
 

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <chrono>
 #include <cstring>
 #include <mutex>
 
 #include "platform/clock.h"
+#include "platform/display_wait.h"
 #include "platform/gbk.h"
 #include "platform/input.h"
 #include "platform/window_internal.h"
@@ -383,6 +385,21 @@ bool EnsureVideo() {
   return ok;
 }
 
+namespace {
+// The wait on the display's connection, decided with the first window (all of SDL's windows
+// are on one display) and kept while the program runs.
+std::atomic<DisplayWait*> g_displayWait{nullptr};
+
+void OpenDisplayWait(SDL_Window* window) {
+  static std::once_flag once;
+  static std::unique_ptr<DisplayWait> wait;
+  std::call_once(once, [window] {
+    wait = DisplayWait::Open(window);
+    g_displayWait.store(wait.get());
+  });
+}
+}  // namespace
+
 bool SdlCreate(Window& w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if ((w.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
@@ -392,8 +409,11 @@ bool SdlCreate(Window& w) {
   w.sdl = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top, width, height, flags);
   if (w.sdl == nullptr) return false;
   w.sdlId = SDL_GetWindowID(w.sdl);
+  OpenDisplayWait(w.sdl);
   return true;
 }
+
+bool WaitsOnDisplay() { return g_displayWait.load() != nullptr; }
 
 void SdlDestroy(Window& w) {
   if (Mouse().dragging == w.handle) EndDrag(Mouse());
@@ -484,6 +504,15 @@ std::uint32_t WakeEventType() {
 
 void WaitSdlEvent(std::uint32_t milliseconds) {
   SDL_Event e;
+  if (DisplayWait* display = g_displayWait.load()) {
+    // What SDL holds already is taken at once; otherwise SDL pumps only what the server sent.
+    const bool held = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+    const bool sent = !held && display->Wait(milliseconds);
+    LastPump() = std::chrono::steady_clock::now();
+    if (sent) SDL_PumpEvents();
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
+    return;
+  }
   int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT32_MAX));
   const int got = SDL_WaitEventTimeout(&e, timeout);
   // The wait asked the display until it ended, so a pump right after it would find nothing.
@@ -492,6 +521,10 @@ void WaitSdlEvent(std::uint32_t milliseconds) {
 }
 
 void WakeSdlWait() {
+  if (DisplayWait* display = g_displayWait.load()) {
+    display->Wake();
+    return;
+  }
   SDL_Event e{};
   e.type = WakeEventType();
   if (e.type != static_cast<std::uint32_t>(-1)) SDL_PushEvent(&e);

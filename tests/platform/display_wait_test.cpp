@@ -1,0 +1,92 @@
+// The frame loop's wait where the windows are on an X server: it sleeps on the server's
+// connection and still ends at once for posts, timers and the server's input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/window.h"
+#include "platform/window_internal.h"
+#include "tests/support/child_process.h"
+#include "tests/support/virtual_display.h"
+#include "window_test_support.h"
+
+namespace {
+
+using namespace platform;
+using Clock = std::chrono::steady_clock;
+
+Clock::duration TimedWait(std::uint32_t timeout) {
+  const Clock::time_point start = Clock::now();
+  WaitForMessage(timeout);
+  return Clock::now() - start;
+}
+
+// Far below the timeout: the wait ended because something came, not by time.
+constexpr std::uint32_t kLongWait = 20000;
+constexpr auto kWoken = std::chrono::seconds(5);
+
+// Run by the test below as a child on a virtual display (DISPLAY and SH_DISPLAY name it).
+TEST(DisplayWaitChild, DISABLED_EndsForPostsInputAndTimersAndElseAtItsTime) {
+  HWND top = CreateWindowEx(0, window_test::TestClass(), "top", WS_POPUP | WS_VISIBLE, 0, 0, 64, 64, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_TRUE(detail::WaitsOnDisplay());
+  window_test::DrainQueue();
+
+  std::thread poster([top] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(top, WM_USER + 7, 0, 0);
+  });
+  EXPECT_LT(TimedWait(kLongWait), kWoken);
+  poster.join();
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_USER + 7u);
+  window_test::DrainQueue();
+  window_test::Log().Take();
+
+  // The server's own input: the pointer moved onto the window.
+  const std::string display = std::getenv("SH_DISPLAY");
+  bool moved = false;
+  std::thread mover([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    test_support::Xdotool(display, {"mousemove", "20", "30"}, &moved);
+  });
+  const Clock::time_point start = Clock::now();
+  bool sawMotion = false;
+  while (!sawMotion && Clock::now() - start < kWoken) {
+    WaitForMessage(kLongWait);
+    window_test::DrainQueue();
+    sawMotion = !window_test::Log().Take({WM_MOUSEMOVE}).empty();
+  }
+  mover.join();
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(sawMotion);
+
+  ASSERT_EQ(SetTimer(top, 5, 30), 5u);
+  EXPECT_LT(TimedWait(kLongWait), kWoken);
+  KillTimer(top, 5);
+  window_test::DrainQueue();
+
+  EXPECT_GE(TimedWait(40), std::chrono::milliseconds(35));
+  DestroyWindow(top);
+}
+
+TEST(DisplayWait, FrameLoopSleepsOnTheServersConnection) {
+  test_support::VirtualDisplay display(320, 240);
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  test_support::ChildOptions options;
+  options.env = {display.Env(), "SH_DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
+  const test_support::ChildResult child = test_support::RunChild(
+      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DisplayWaitChild.*"}, options);
+  EXPECT_TRUE(child.exited) << child.output;
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+}
+
+}  // namespace
