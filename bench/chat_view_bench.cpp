@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/html_page.h"
+#include "platform/html/html_page.h"
 
 namespace {
 

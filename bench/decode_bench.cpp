@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "tests/engine/image_fixtures.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/handle_pool.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "ui/base_app.h"
 #include "ui/ui_root.h"
 

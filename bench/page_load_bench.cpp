@@ -12,10 +12,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/html_page.h"
-#include "platform/html_source.h"
-#include "platform/html_view.h"
-#include "platform/window.h"
+#include "platform/html/html_page.h"
+#include "platform/html/html_source.h"
+#include "platform/html/html_view.h"
+#include "platform/window/window.h"
 #include "tests/support/local_http_server.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "engine/handle_pool.h"
 #include "engine/painter.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include "bench/program_run.h"
 #include "build_settings.h"
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/resource_pack.h"
 #include "engine/surface.h"
 #include "tests/support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/table/game_table.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "ui/base_app.h"
 #include "ui/ui_root.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 
 bool IntersectRect(RECT* out, const RECT& a, const RECT& b) {
   RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/surface.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 using platform::BOOL;
 using platform::HWND;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/canvas.h"
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "platform/file_system.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/texture.h"
 #include "engine/xml_parser.h"
 #include "platform/gbk.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

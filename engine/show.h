@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "platform/types.h"
-#include "platform/window.h"
-#include "platform/window_geometry.h"
+#include "platform/window/window.h"
+#include "platform/window/window_geometry.h"
 
 class Surface;
 

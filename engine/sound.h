@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/audio_api.h"
+#include "platform/audio/audio_api.h"
 
 using platform::HCHANNEL;
 using platform::HSAMPLE;

@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/window_geometry.h"
+#include "platform/window/window_geometry.h"
 
 using platform::RECT;
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/file_data.h"
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/surface.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/clock.h"
-#include "platform/html_fetch.h"
+#include "platform/html/html_fetch.h"
 
 using platform::HtmlNavigate;
 

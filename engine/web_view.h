@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/html_view.h"
+#include "platform/html/html_view.h"
 #include "platform/types.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 using platform::BOOL;
 using platform::HWND;

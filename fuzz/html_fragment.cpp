@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
-#include "platform/html_page.h"
+#include "platform/html/html_page.h"
 
 namespace {
 

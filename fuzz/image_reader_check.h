@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 
 using ImageReader = Surface* (*)(const void* data, std::uint32_t size);
 

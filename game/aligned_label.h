@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/surface.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiTextCtrl;
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/card.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class CardSprite;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "game/card.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class CardHand;
 

@@ -4,7 +4,7 @@
 
 #include "game/chip_pool.h"
 #include "game/chip_pot.h"
-#include "ui/gui_input.h"
+#include "ui/gui/gui_input.h"
 
 namespace {
 

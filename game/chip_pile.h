@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class ChipPot;
 

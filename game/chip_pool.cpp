@@ -5,7 +5,7 @@
 
 #include "engine/runtime.h"
 #include "game/chip_breakdown.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // How one class of number lays out its digits.
 struct DigitStyle {

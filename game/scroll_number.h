@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // A later leg of a roll: the strip is put at the jump point, then moves to the target.
 struct RollMove {

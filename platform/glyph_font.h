@@ -10,7 +10,7 @@
 
 #include "platform/glyph_font_map.h"
 #include "platform/types.h"
-#include "platform/window_geometry.h"
+#include "platform/window/window_geometry.h"
 
 namespace platform {
 

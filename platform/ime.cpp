@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 
 namespace platform {
 namespace {

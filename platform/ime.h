@@ -1,7 +1,7 @@
 // The input-method interface the edit control uses to place the composition window at its
 // caret. Composition itself arrives as window messages (WM_IME_*, WM_IME_CHAR).
 #pragma once
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 

@@ -15,7 +15,7 @@
 
 #include "room/net_client.h"
 #include "room/seat_record.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // The view's table state.
 inline constexpr std::uint8_t TABLE_STATE_IDLE = 0;

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "engine/file_data.h"
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/runtime.h"
 #include "engine/xfont.h"
 #include "platform/clock.h"
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 // The modeless loading splash: a 136 x 130 picture with the progress text over its lower
 // part, on screen while the resources load.
 #pragma once
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // Posted by the resource loader for each resource built; 0x465 is handled the same way.
 inline constexpr platform::UINT WM_SPLASH_PROGRESS = 0x464;

@@ -6,7 +6,7 @@
 
 #include "build_settings.h"
 #include "engine/runtime.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/packet_types.h"
 
 ZNLInterfaceProc g_pfnZNLInterface = nullptr;

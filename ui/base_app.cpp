@@ -3,7 +3,7 @@
 #include "engine/ime.h"
 #include "engine/painter.h"
 #include "engine/resource_manager.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "ui/ui_root.h"
 
 using namespace platform;

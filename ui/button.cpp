@@ -2,7 +2,7 @@
 #include "ui/button.h"
 
 #include "platform/clock.h"
-#include "ui/gui_root_link.h"
+#include "ui/gui/gui_root_link.h"
 
 namespace {
 

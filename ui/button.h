@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // Button states, also the frame indices of the button's image.
 enum UIButtonState : std::uint8_t {

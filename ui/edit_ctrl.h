@@ -11,7 +11,7 @@
 
 #include "engine/handle_pool.h"
 #include "engine/surface.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // The code of the character at p: (lead << 8) | trail and *doubleByte 1 for a lead byte,
 // else the byte and *doubleByte 0; 0 for a null or empty text.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/handle_pool.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiFlashCtrl : public GUI {
  public:

@@ -10,7 +10,7 @@
 
 #include "engine/surface.h"
 #include "platform/glyph_font.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 // The sub-codes of GUIN_LIST (wParam), with what lParam carries.
 enum ListNotify : std::uint32_t {

@@ -1,7 +1,7 @@
 // A two-state check button: frame 0 unchecked, frame 1 checked. A click toggles it and tells
 // the owner GUIN_CHECK with the new state.
 #pragma once
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiPushButton : public GUI {
  public:

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/web_view.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiRichView : public GUI {
  public:

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiButton;
 

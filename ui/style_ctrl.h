@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 struct AnimFrameItem;
 

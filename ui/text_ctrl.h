@@ -5,7 +5,7 @@
 
 #include "engine/handle_pool.h"
 #include "engine/surface.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiTextCtrl : public GUI {
  public:

@@ -9,7 +9,7 @@
 #include "engine/painter.h"
 #include "engine/runtime.h"
 #include "platform/clock.h"
-#include "platform/html_view.h"
+#include "platform/html/html_view.h"
 #include "ui/base_app.h"
 
 using namespace platform;

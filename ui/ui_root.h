@@ -10,9 +10,9 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "platform/window.h"
-#include "ui/gui.h"
-#include "ui/gui_root_link.h"
+#include "platform/window/window.h"
+#include "ui/gui/gui.h"
+#include "ui/gui/gui_root_link.h"
 
 class BaseApp;
 class Painter;

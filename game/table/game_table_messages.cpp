@@ -18,7 +18,7 @@
 #include "game/table/prompt_dialog.h"
 #include "game/table/sound_dialog.h"
 #include "platform/gbk.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame_services.h"
 #include "ui/button.h"
 

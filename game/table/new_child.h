@@ -3,7 +3,7 @@
 #pragma once
 #include <new>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 template <typename T, typename Make>
 T* AddNewChild(GUI* parent, int x, int y, Make make) {

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiButton;
 class uiTextCtrl;

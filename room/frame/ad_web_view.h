@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "platform/window.h"
-#include "platform/window_geometry.h"
+#include "platform/window/window.h"
+#include "platform/window/window_geometry.h"
 
 class AdWebView {
  public:

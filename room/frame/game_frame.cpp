@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/gbk.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/command_line.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/screen_metrics.h"

@@ -29,7 +29,7 @@
 #include "room/net_client.h"
 #include "room/seat_record.h"
 #include "room/shared_block.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class CaptionButton;
 class EmoteUI;

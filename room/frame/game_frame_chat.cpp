@@ -14,7 +14,7 @@
 #include "room/game_view_base.h"
 #include "ui/button.h"
 #include "ui/edit_ctrl.h"
-#include "ui/gui_input.h"
+#include "ui/gui/gui_input.h"
 #include "ui/html_text.h"
 #include "ui/rich_view.h"
 #include "ui/text_ctrl.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/frame_types.h"
 #include "room/frame/game_frame.h"

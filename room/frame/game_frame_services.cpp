@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/runtime.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/game_frame.h"
 #include "room/frame/title_bar.h"
 #include "room/frame/user_list.h"

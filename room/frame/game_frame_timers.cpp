@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "engine/runtime.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/game_frame.h"
 #include "room/game_view_base.h"
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // panels), as the window layer reports them. Tests put a screen of their own in place.
 #pragma once
 #include "platform/glyph_font.h"  // SIZE
-#include "platform/window_geometry.h"
+#include "platform/window/window_geometry.h"
 
 struct ScreenMetrics {
   platform::SIZE size;

@@ -8,7 +8,7 @@
 #include "engine/surface.h"
 #include "platform/types.h"
 #include "ui/button.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiTextCtrl;
 

@@ -12,7 +12,7 @@
 
 #include "room/frame/frame_types.h"
 #include "room/seat_record.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 
 class uiListCtrl;
 class uiScrollBar;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/scene.h"
 #include "tests/support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "tests/engine/image_fixtures.h"
 
 namespace {

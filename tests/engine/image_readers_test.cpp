@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "tests/engine/image_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/file_data.h"
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/runtime.h"
 #include "engine/xfont_handle.h"
 #include "file_test_log.h"
 #include "platform/message_box.h"
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

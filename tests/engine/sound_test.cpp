@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_system.h"
+#include "platform/audio/audio_system.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/platform/audio_test_sounds.h"
 #include "tests/support/temp_dir.h"

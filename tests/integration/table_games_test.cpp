@@ -27,7 +27,7 @@
 #include "platform/clock.h"
 #include "platform/command_line.h"
 #include "platform/module.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/game_frame.h"
 #include "room/game_app.h"
 #include "room/game_registration.h"

@@ -1,4 +1,4 @@
-#include "platform/audio_system.h"
+#include "platform/audio/audio_system.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/audio_api.h"
+#include "platform/audio/audio_api.h"
 #include "platform/clock.h"
 #include "tests/platform/audio_test_sounds.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/window.h"
-#include "platform/window_internal.h"
+#include "platform/window/window.h"
+#include "platform/window/window_internal.h"
 #include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
 #include "window_test_support.h"

@@ -1,4 +1,4 @@
-#include "platform/html_view.h"
+#include "platform/html/html_view.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/html_fetch.h"
-#include "platform/html_limits.h"
-#include "platform/html_page.h"
-#include "platform/html_source.h"
-#include "platform/window_present.h"
+#include "platform/html/html_fetch.h"
+#include "platform/html/html_limits.h"
+#include "platform/html/html_page.h"
+#include "platform/html/html_source.h"
+#include "platform/window/window_present.h"
 #include "tests/platform/window_test_support.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/pump_messages.h"

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "platform/signals.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "window_test_support.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "platform/ime.h"
 #include "platform/input.h"
-#include "platform/window.h"
-#include "platform/window_internal.h"
-#include "platform/window_present.h"
+#include "platform/window/window.h"
+#include "platform/window/window_internal.h"
+#include "platform/window/window_present.h"
 #include "window_test_support.h"
 
 namespace {

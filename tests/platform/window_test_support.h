@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace window_test {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/web_view.h"
-#include "platform/html_view.h"
+#include "platform/html/html_view.h"
 #include "tests/support/local_http_server.h"
 
 using namespace platform;

@@ -12,7 +12,7 @@
 #include "tests/room/game_frame_net_fixture.h"
 #include "ui/button.h"
 #include "ui/edit_ctrl.h"
-#include "ui/gui_input.h"
+#include "ui/gui/gui_input.h"
 #include "ui/text_ctrl.h"
 
 namespace frametest {

@@ -22,7 +22,7 @@
 #include "engine/sound.h"
 #include "platform/clock.h"
 #include "platform/command_line.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/game_frame.h"
 #include "room/frame/screen_metrics.h"
 #include "room/game_registration.h"

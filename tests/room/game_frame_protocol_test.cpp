@@ -9,7 +9,7 @@
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_net_fixture.h"
 #include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/title_bar.h"
 #include "ui/button.h"

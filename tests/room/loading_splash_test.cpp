@@ -8,7 +8,7 @@
 
 #include "engine/runtime.h"
 #include "platform/module.h"
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/temp_dir.h"
 

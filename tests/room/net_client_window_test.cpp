@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "room/records.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace test_support {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/window_internal.h"
+#include "platform/window/window_internal.h"
 
 namespace test_support {
 

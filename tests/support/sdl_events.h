@@ -1,7 +1,7 @@
 // SDL for tests. Mouse input for a window as the desktop gives it: SDL's own events pushed into its queue,
 // so they take the platform's input translation and the window's routing like a user's.
 #pragma once
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace test_support {
 

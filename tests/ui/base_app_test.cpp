@@ -8,10 +8,10 @@
 #include "engine/resource_manager.h"
 #include "engine/runtime_state.h"
 #include "platform/module.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/support/bmp_file.h"
 #include "tests/support/temp_dir.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 #include "ui/ui_root.h"
 
 namespace {

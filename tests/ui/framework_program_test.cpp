@@ -11,10 +11,10 @@
 #include "platform/clock.h"
 #include "platform/module.h"
 #include "platform/signals.h"
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 #include "tests/support/temp_dir.h"
 #include "ui/base_app.h"
-#include "ui/gui.h"
+#include "ui/gui/gui.h"
 #include "ui/ui_root.h"
 
 namespace {

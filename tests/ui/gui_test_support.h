@@ -9,8 +9,8 @@
 
 #include "engine/anim_player.h"
 #include "engine/painter.h"
-#include "ui/gui.h"
-#include "ui/gui_root_link.h"
+#include "ui/gui/gui.h"
+#include "ui/gui/gui_root_link.h"
 
 namespace guitest {
 

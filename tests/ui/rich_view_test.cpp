@@ -12,7 +12,7 @@
 
 #include "engine/runtime.h"
 #include "platform/message_box.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/gui_test_support.h"
 

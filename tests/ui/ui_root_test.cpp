@@ -6,7 +6,7 @@
 
 #include "engine/painter.h"
 #include "platform/message_box.h"
-#include "platform/window_present.h"
+#include "platform/window/window_present.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/ui/ui_root_test_support.h"
 

@@ -14,7 +14,7 @@
 
 #include "engine/handle_pool.h"
 #include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "ui/base_app.h"
 #include "ui/ui_root.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "engine/painter.h"
-#include "platform/html_view.h"
-#include "platform/window_present.h"
+#include "platform/html/html_view.h"
+#include "platform/window/window_present.h"
 #include "tests/ui/ui_root_test_support.h"
 
 namespace uiroottest {

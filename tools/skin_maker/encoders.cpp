@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/image_formats.h"
+#include "engine/image/image_formats.h"
 #include "engine/surface.h"
 
 namespace skin {
