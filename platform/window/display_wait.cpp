@@ -34,16 +34,17 @@ bool DisplayWait::Wait(std::uint32_t milliseconds) {
   const int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT_MAX));
   if (poll(fds, 2, timeout) <= 0) return false;
   if (fds[1].revents & POLLIN) {
+    // Resets the counter; should that fail, the next wait only ends early.
     std::uint64_t count = 0;
-    if (read(wakeFd_, &count, sizeof count) < 0) count = 0;
+    [[maybe_unused]] const ssize_t got = read(wakeFd_, &count, sizeof count);
   }
   return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
 }
 
 void DisplayWait::Wake() {
   const std::uint64_t one = 1;
-  // A full counter already wakes the waiter.
-  if (write(wakeFd_, &one, sizeof one) < 0) return;
+  // Fails only when the counter is full, which wakes the waiter all the same.
+  [[maybe_unused]] const ssize_t put = write(wakeFd_, &one, sizeof one);
 }
 
 }  // namespace platform::detail
