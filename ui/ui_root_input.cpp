@@ -250,7 +250,9 @@ LRESULT uiRoot::HandleMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   for (int b = 0; b < 3; ++b) {
     const ButtonInfo& info = kButtons[b];
     if (message == info.down || message == info.doubleClick) {
-      // A press where the tree does not get the mouse reaches nobody.
+      // A press where the tree does not get the mouse reaches nobody. The flag is the last
+      // frame's, so a pointer that came in since is looked at again before the press is lost.
+      if (inputBlocked_ != 0) CheckCursor();
       if (inputBlocked_ != 0) return 0;
       SetFocus(hwnd_);
       SetCapture(hwnd_);

@@ -8,8 +8,7 @@ namespace test_support {
 // Brings the pointer into hwnd and moves it to (x, y) of its client area. False when SDL
 // refused an event.
 bool PushPointerMove(platform::HWND hwnd, int x, int y);
-// Presses and releases the left button at (x, y). A window takes presses only once it has
-// seen the pointer come in, so a click follows a move handled before it.
+// Presses and releases the left button at (x, y).
 bool PushLeftClick(platform::HWND hwnd, int x, int y);
 // Frees what SDL keeps for the calling thread, for a thread that ran a program and ends
 // before the process does.

@@ -1,10 +1,12 @@
 // The framework window's routing with messages posted straight into its queue: the mouse
 // through the pop-up, modal and watch holders and the tree, keys and input-method messages to
-// the keyboard focus, releases outside the window, focus loss, and the window messages.
+// the keyboard focus, releases outside the window, focus loss, and the window messages; and a
+// press that SDL delivers right after the pointer came in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/input.h"
+#include "tests/support/sdl_events.h"
 #include "tests/ui/ui_root_test_support.h"
 
 namespace uiroottest {
@@ -197,6 +199,19 @@ TEST_F(RootRoutingTest, ReleaseOutsideTheWindowCancelsThePressAndReturnsTheFocus
   Mouse(WM_LBUTTONDBLCLK, 105, 15, MK_LBUTTON);
   EXPECT_THAT(Take(), IsEmpty());
   EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(RootRoutingTest, APressRightAfterThePointerCameInReachesTheControl) {
+  Probe* b = Add("B", 100, 10, 50, 50);
+  ASSERT_EQ(RunFrames(b, 1), 1);
+  ASSERT_TRUE(root->IsInputBlocked());
+  Take();
+  // The pointer comes in and presses before another frame has looked at it.
+  ASSERT_TRUE(test_support::PushPointerMove(hwnd, 105, 15));
+  ASSERT_TRUE(test_support::PushLeftClick(hwnd, 105, 15));
+  DrainQueue();
+  EXPECT_TRUE(Contains(Take(), "B:L(1,5,5)"));
+  EXPECT_FALSE(root->IsInputBlocked());
 }
 
 TEST_F(RootRoutingTest, FocusLossHidesThePopupAndCancelsEveryHeldButton) {
