@@ -17,16 +17,9 @@ namespace {
 
 using namespace platform;
 using Clock = std::chrono::steady_clock;
-
-Clock::duration TimedWait(std::uint32_t timeout) {
-  const Clock::time_point start = Clock::now();
-  WaitForMessage(timeout);
-  return Clock::now() - start;
-}
-
-// Far below the timeout: the wait ended because something came, not by time.
-constexpr std::uint32_t kLongWait = 20000;
-constexpr auto kWoken = std::chrono::seconds(5);
+using window_test::kLongWait;
+using window_test::kWoken;
+using window_test::TimedWait;
 
 // Run by the test below as a child on a virtual display (DISPLAY and SH_DISPLAY name it).
 TEST(DisplayWaitChild, DISABLED_EndsForPostsInputAndTimersAndElseAtItsTime) {

@@ -558,18 +558,9 @@ TEST_F(SdlWindowTest, InputMethodContextAndCompositionPlace) {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Runs WaitForMessage(timeout) and answers how long it took.
-Clock::duration TimedWait(std::uint32_t timeout) {
-  const Clock::time_point start = Clock::now();
-  WaitForMessage(timeout);
-  return Clock::now() - start;
-}
-
-// The bound is far below the timeout: the wait ended because something came, not by time.
-constexpr std::uint32_t kLongWait = 20000;
-constexpr auto kWoken = std::chrono::seconds(5);
+using window_test::kLongWait;
+using window_test::kWoken;
+using window_test::TimedWait;
 
 TEST_F(SdlWindowTest, WaitForMessageEndsForPostsInputAndTimersAndElseAtItsTime) {
   HWND top = MakeTopLevel(0, 0, 64, 64);

@@ -1,7 +1,8 @@
 // Helpers of the window layer tests: a procedure that records what it receives, a class
-// registered once, and a fake clock.
+// registered once, a fake clock, and a timed wait for messages.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -103,5 +104,16 @@ inline int DrainQueue(platform::HWND filter = nullptr) {
   }
   return count;
 }
+
+// Runs WaitForMessage(timeout) and answers how long it took.
+inline std::chrono::steady_clock::duration TimedWait(std::uint32_t timeout) {
+  const auto start = std::chrono::steady_clock::now();
+  platform::WaitForMessage(timeout);
+  return std::chrono::steady_clock::now() - start;
+}
+
+// A wait of kLongWait that ends within kWoken ended because something came, not by time.
+inline constexpr std::uint32_t kLongWait = 20000;
+inline constexpr auto kWoken = std::chrono::seconds(5);
 
 }  // namespace window_test
