@@ -284,6 +284,7 @@ class GUI {
   void UpdateNode(float seconds);
   void RenderNode();
   bool BeginChildPass();
+  void PrefetchSibling(std::size_t i) const;
   void DirtyRedraw();
   bool CurrentFrameRect(int x, int y, platform::RECT* out) const;
   void TakePathStep();

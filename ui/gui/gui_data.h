@@ -29,29 +29,32 @@ struct GUIPathStep {
   std::int32_t dy;
 };
 
+// The fields every frame's update and draw passes read come first, so that a control costs
+// its passes few cache lines: the passes walk hundreds of controls once a frame, by which time
+// other work has usually evicted them.
 struct GUIData {
-  std::deque<GUI*> children;  // insertion order; hit testing searches it backwards
-  GUIRootLink* root = nullptr;
   std::uint8_t flags = kInitialGUIFlags;
   std::uint8_t flags2 = 0;
-  std::int32_t x = 0, y = 0;
+  std::int32_t orderChanges = 0;
+  int walking = 0;  // passes over the children running on this control
+  AnimPlayer* player = nullptr;
   std::int32_t absX = 0, absY = 0;
-  std::int32_t grabX = 0, grabY = 0;
   std::int32_t width = 0, height = 0;
   platform::RECT drawn = {0, 0, 0, 0};
-  char name[kGUINameSize] = {};
-  GUICreateParams params = {0, GUIIMG_NONE};
-  std::int32_t orderChanges = 0;
-  std::deque<GUI*> deferred;
   // Copy of children walked by the passes; a removed child's entry is cleared at once.
   std::deque<GUI*> drawOrder;
-  GUI* parent = nullptr;
-  GUI* owner = nullptr;
   std::deque<GUIPathStep> path;
-  AnimPlayer* player = nullptr;
+  std::deque<GUI*> children;  // insertion order; hit testing searches it backwards
+  GUIRootLink* root = nullptr;
+  GUI* parent = nullptr;
+  std::int32_t x = 0, y = 0;
+  std::int32_t grabX = 0, grabY = 0;
+  GUI* owner = nullptr;
+  std::deque<GUI*> deferred;
+  GUICreateParams params = {0, GUIIMG_NONE};
 
   // Back references, so that a destroyed control leaves no pointer behind.
   std::vector<GUI*> owned;   // controls whose owner this is
   GUI* pendingIn = nullptr;  // the control whose deferred deletions hold this one
-  int walking = 0;           // passes over the children running on this control
+  char name[kGUINameSize] = {};
 };

@@ -107,12 +107,24 @@ bool GUI::BeginChildPass() {
   return true;
 }
 
+// Asks for the next siblings' data before the pass reaches them: by the next frame the tree
+// has mostly left the caches, and a control's data is a chain of pointers.
+void GUI::PrefetchSibling(std::size_t i) const {
+  const std::deque<GUI*>& order = d_->drawOrder;
+  if (i + 1 < order.size() && order[i + 1] != nullptr) {
+    const char* next = reinterpret_cast<const char*>(order[i + 1]->d_);
+    for (int line = 0; line < 3; ++line) __builtin_prefetch(next + 64 * line);
+  }
+  if (i + 2 < order.size()) __builtin_prefetch(order[i + 2]);
+}
+
 void GUI::UpdateChildren(float seconds) {
   if (!BeginChildPass()) return;
   GUIWatch self(this);
   ++d_->walking;
   for (std::size_t i = 0; i < d_->drawOrder.size(); ++i) {
     GUI* c = d_->drawOrder[i];
+    PrefetchSibling(i);
     if (c != nullptr && (c->d_->flags & GUIF_ACTIVE) != 0) c->UpdateNode(seconds);
     if (!self) return;
   }
@@ -125,6 +137,7 @@ void GUI::RenderChildren() {
   ++d_->walking;
   for (std::size_t i = 0; i < d_->drawOrder.size(); ++i) {
     GUI* c = d_->drawOrder[i];
+    PrefetchSibling(i);
     if (c == nullptr) continue;
     if ((c->d_->flags & GUIF_DIRTY) != 0) c->DirtyRedraw();
     if (c->IsVisible()) c->RenderNode();

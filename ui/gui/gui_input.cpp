@@ -190,11 +190,10 @@ bool GUI::WasDragged() const {
 }
 
 void GUI::DragStep() {
+  // Every update asks: the flags first, as they lie with what the update reads anyway.
+  if ((d_->flags2 & GUIF2_DRAGGABLE) == 0 || (d_->flags & GUIF_INPUT) == 0) return;
   GUIRootLink* root = d_->root;
-  if ((d_->flags & GUIF_INPUT) == 0 || root == nullptr || (d_->flags2 & GUIF2_DRAGGABLE) == 0 ||
-      root->GetButtonCtrl(GUIBTN_LEFT) != this) {
-    return;
-  }
+  if (root == nullptr || root->GetButtonCtrl(GUIBTN_LEFT) != this) return;
   platform::POINT mouse = root->GetLastMousePos();
   platform::POINT target = {mouse.x - d_->grabX, mouse.y - d_->grabY};
   if (target.x == d_->absX && target.y == d_->absY) return;
