@@ -130,7 +130,7 @@ void SdlSetTitle(Window& w);
 void SdlMinimize(Window& w, bool minimize);
 // Translates waiting SDL events into messages of the calling thread (lock not held).
 void PumpSdlEvents();
-// Waits up to milliseconds for an SDL event and handles the one that came.
+// Waits up to milliseconds for an SDL event and handles what came.
 void WaitSdlEvent(std::uint32_t milliseconds);
 // Ends a WaitSdlEvent of another thread; callable from any thread.
 void WakeSdlWait();

@@ -10,9 +10,9 @@
 #include <mutex>
 
 #include "platform/clock.h"
-#include "platform/window/display_wait.h"
 #include "platform/gbk.h"
 #include "platform/input.h"
+#include "platform/window/display_wait.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
