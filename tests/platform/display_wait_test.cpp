@@ -29,15 +29,10 @@ TEST(DisplayWaitChild, DISABLED_EndsForPostsInputAndTimersAndElseAtItsTime) {
   ASSERT_TRUE(detail::WaitsOnDisplay());
   window_test::DrainQueue();
 
-  std::thread poster([top] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    PostMessage(top, WM_USER + 7, 0, 0);
-  });
-  EXPECT_LT(TimedWait(kLongWait), kWoken);
-  poster.join();
+  EXPECT_LT(window_test::TimedWaitForAPostFromAnotherThread(top), kWoken);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, WM_USER + 7u);
+  EXPECT_EQ(msg.message, window_test::kPostedFromAnotherThread);
   window_test::DrainQueue();
   window_test::Log().Take();
 

@@ -566,15 +566,10 @@ TEST_F(SdlWindowTest, WaitForMessageEndsForPostsInputAndTimersAndElseAtItsTime) 
   HWND top = MakeTopLevel(0, 0, 64, 64);
   DrainQueue();
   // A post from another thread wakes the wait inside SDL.
-  std::thread poster([top] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    PostMessage(top, WM_USER + 7, 0, 0);
-  });
-  EXPECT_LT(TimedWait(kLongWait), kWoken);
-  poster.join();
+  EXPECT_LT(window_test::TimedWaitForAPostFromAnotherThread(top), kWoken);
   MSG msg;
   ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, WM_USER + 7u);
+  EXPECT_EQ(msg.message, window_test::kPostedFromAnotherThread);
   // Input waiting in SDL's queue.
   Motion(top, 3, 4);
   EXPECT_LT(TimedWait(kLongWait), kWoken);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,5 +116,18 @@ inline std::chrono::steady_clock::duration TimedWait(std::uint32_t timeout) {
 // A wait of kLongWait that ends within kWoken ended because something came, not by time.
 inline constexpr std::uint32_t kLongWait = 20000;
 inline constexpr auto kWoken = std::chrono::seconds(5);
+
+// Waits kLongWait for a message while another thread posts kPostedFromAnotherThread to hwnd
+// after 50 ms; answers how long the wait took. The post is left in the queue.
+inline constexpr platform::UINT kPostedFromAnotherThread = platform::WM_USER + 7;
+inline std::chrono::steady_clock::duration TimedWaitForAPostFromAnotherThread(platform::HWND hwnd) {
+  std::thread poster([hwnd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    platform::PostMessage(hwnd, kPostedFromAnotherThread, 0, 0);
+  });
+  const auto took = TimedWait(kLongWait);
+  poster.join();
+  return took;
+}
 
 }  // namespace window_test
