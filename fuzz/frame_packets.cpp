@@ -13,6 +13,7 @@
 #include "room/game_registration.h"
 #include "room/game_view_base.h"
 #include "room/net_client.h"
+#include "tests/support/idle_socket.h"
 
 namespace {
 
@@ -23,27 +24,7 @@ class QuietView : public GameViewBase {
   void OnNotice(const char*, const char*) override {}
 };
 
-class NullSocket : public ZozIrurSocket {
- public:
-  void Release() override {}
-  void SetSink(NetSink*) override {}
-  std::int32_t GetState() override { return ZNL_STATE_CONNECTED; }
-  std::int32_t GetLastError() override { return 0; }
-  std::int32_t GetQueuedBytes() override { return 0; }
-  std::int32_t GetAvailableBytes() override { return 0; }
-  std::int32_t GetLocalPort() override { return 0; }
-  std::int32_t Close() override { return 1; }
-  std::int32_t Connect(std::int32_t, const char*) override { return 1; }
-  std::int32_t Listen(std::int32_t, const char*) override { return 0; }
-  std::int32_t Unused10() override { return -1; }
-  std::int32_t Unused11() override { return -1; }
-  std::int32_t Unused12() override { return -1; }
-  std::int32_t Send(const std::uint8_t*, std::int32_t length, std::int32_t) override { return length; }
-  std::int32_t Unused14() override { return -1; }
-  std::int32_t Receive(std::uint8_t*, std::int32_t, std::int32_t) override { return -1; }
-};
-
-NullSocket g_socket;
+test_support::IdleSocket g_socket;
 ZozIrurSocket* MakeSocket(std::uint32_t, std::uint32_t) { return &g_socket; }
 
 // One frame for the whole run (its font makes building one slow); each input starts from

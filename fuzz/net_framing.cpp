@@ -10,10 +10,11 @@
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "room/records.h"
+#include "tests/support/idle_socket.h"
 
 namespace {
 
-class StreamSocket : public ZozIrurSocket {
+class StreamSocket : public test_support::IdleSocket {
  public:
   StreamSocket(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
@@ -22,21 +23,9 @@ class StreamSocket : public ZozIrurSocket {
   bool Done() const { return taken_ == size_ || closed_; }
   std::size_t Waiting() const { return offered_ - taken_; }
 
-  void Release() override {}
-  void SetSink(NetSink*) override {}
-  std::int32_t GetState() override { return ZNL_STATE_CONNECTED; }
-  std::int32_t GetLastError() override { return 0; }
-  std::int32_t GetQueuedBytes() override { return 0; }
   std::int32_t GetAvailableBytes() override { return static_cast<std::int32_t>(Waiting()); }
-  std::int32_t GetLocalPort() override { return 0; }
   std::int32_t Close() override { return closed_ = true, 1; }
   std::int32_t Connect(std::int32_t, const char*) override { return 0; }
-  std::int32_t Listen(std::int32_t, const char*) override { return 0; }
-  std::int32_t Unused10() override { return -1; }
-  std::int32_t Unused11() override { return -1; }
-  std::int32_t Unused12() override { return -1; }
-  std::int32_t Send(const std::uint8_t*, std::int32_t length, std::int32_t) override { return length; }
-  std::int32_t Unused14() override { return -1; }
   std::int32_t Receive(std::uint8_t* buffer, std::int32_t room, std::int32_t) override {
     if (Waiting() == 0) return -1;
     std::size_t n = std::min(Waiting(), static_cast<std::size_t>(room));

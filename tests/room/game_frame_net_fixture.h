@@ -16,6 +16,7 @@
 #include "room/net_client.h"
 #include "room/packet_types.h"
 #include "tests/room/game_frame_fixture.h"
+#include "tests/support/idle_socket.h"
 #include "ui/rich_view.h"
 
 namespace frametest {
@@ -78,27 +79,14 @@ class LoggingView : public GameViewBase {
 inline GameViewBase* MakeLoggingView() { return new LoggingView(); }
 
 // Keeps what the frame sends; receives nothing.
-class KeepingSocket : public ZozIrurSocket {
+class KeepingSocket : public test_support::IdleSocket {
  public:
   void Release() override { ++releases; }
   void SetSink(NetSink* s) override { sink = s; }
-  std::int32_t GetState() override { return ZNL_STATE_CONNECTED; }
-  std::int32_t GetLastError() override { return 0; }
-  std::int32_t GetQueuedBytes() override { return 0; }
-  std::int32_t GetAvailableBytes() override { return 0; }
-  std::int32_t GetLocalPort() override { return 0; }
-  std::int32_t Close() override { return 1; }
-  std::int32_t Connect(std::int32_t, const char*) override { return 1; }
-  std::int32_t Listen(std::int32_t, const char*) override { return 0; }
-  std::int32_t Unused10() override { return -1; }
-  std::int32_t Unused11() override { return -1; }
-  std::int32_t Unused12() override { return -1; }
   std::int32_t Send(const std::uint8_t* data, std::int32_t length, std::int32_t) override {
     sent.emplace_back(data, data + length);
     return length;
   }
-  std::int32_t Unused14() override { return -1; }
-  std::int32_t Receive(std::uint8_t*, std::int32_t, std::int32_t) override { return -1; }
 
   NetSink* sink = nullptr;
   std::vector<Bytes> sent;

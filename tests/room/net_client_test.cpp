@@ -15,37 +15,29 @@
 #include "build_settings.h"
 #include "room/packet_types.h"
 #include "tests/engine/file_test_log.h"
+#include "tests/support/idle_socket.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
 // A socket whose receive side replays chunks and whose send side records the bytes.
-class ScriptedSocket : public ZozIrurSocket {
+class ScriptedSocket : public test_support::IdleSocket {
  public:
   void Release() override { ++releases; }
   void SetSink(NetSink* s) override { sink = s; }
-  std::int32_t GetState() override { return ZNL_STATE_CONNECTED; }
-  std::int32_t GetLastError() override { return 0; }
-  std::int32_t GetQueuedBytes() override { return 0; }
   std::int32_t GetAvailableBytes() override { return std::int32_t(pending.size()); }
-  std::int32_t GetLocalPort() override { return 0; }
   std::int32_t Close() override { return ++closes, 1; }
   std::int32_t Connect(std::int32_t p, const char* h) override {
     port = p;
     host = h;
     return 1;
   }
-  std::int32_t Listen(std::int32_t, const char*) override { return 0; }
-  std::int32_t Unused10() override { return -1; }
-  std::int32_t Unused11() override { return -1; }
-  std::int32_t Unused12() override { return -1; }
   std::int32_t Send(const std::uint8_t* data, std::int32_t length, std::int32_t) override {
     std::int32_t take = std::min(length, sendLimit);
     sent.emplace_back(data, data + take);
     return take;
   }
-  std::int32_t Unused14() override { return -1; }
   std::int32_t Receive(std::uint8_t* buffer, std::int32_t room, std::int32_t) override {
     if (pending.empty()) return -1;
     std::int32_t n = std::min<std::int32_t>(room, std::int32_t(pending.size()));
