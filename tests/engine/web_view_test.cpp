@@ -18,19 +18,6 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 100;
 
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-const char* HostClass() {
-  static const bool registered = [] {
-    WNDCLASSEX wc{0, &HostProc, nullptr, "WebViewTestHost"};
-    return RegisterClassEx(&wc);
-  }();
-  EXPECT_TRUE(registered);
-  return "WebViewTestHost";
-}
-
 struct Sink : WebViewSink {
   std::vector<std::string> events;
   bool cancel = false;
@@ -70,7 +57,7 @@ int RedPixels(WebView& view) {
 class WebViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_ = CreateWindowEx(0, HostClass(), "host", WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
+    host_ = CreateWindowEx(0, "static", "host", WS_VISIBLE, 0, 0, kWidth, kHeight, nullptr, nullptr, nullptr,
                            nullptr);
     ASSERT_NE(host_, nullptr);
     view_ = CreateWebViewObject();

@@ -12,23 +12,10 @@ using namespace platform;
 
 namespace {
 
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-const char* HostClass() {
-  static const bool registered = [] {
-    WNDCLASSEX wc{0, &HostProc, nullptr, "AdWebViewTestHost"};
-    return RegisterClassEx(&wc);
-  }();
-  EXPECT_TRUE(registered);
-  return "AdWebViewTestHost";
-}
-
 class AdWebViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    main_ = CreateWindowEx(0, HostClass(), "main", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    main_ = CreateWindowEx(0, "static", "main", WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(main_, nullptr);
   }
   void TearDown() override {

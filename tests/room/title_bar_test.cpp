@@ -20,24 +20,11 @@ using namespace guitest;
 
 namespace {
 
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-const char* HostClass() {
-  static const bool registered = [] {
-    WNDCLASSEX wc{0, &HostProc, nullptr, "TitleBarTestHost"};
-    return RegisterClassEx(&wc);
-  }();
-  EXPECT_TRUE(registered);
-  return "TitleBarTestHost";
-}
-
 // The window stand-in with a window of its own, whose move may be made to fail.
 class WindowRoot : public TestRoot {
  public:
   WindowRoot() : TestRoot(1024, 768) {
-    hwnd = CreateWindowEx(0, HostClass(), "room", 0, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    hwnd = CreateWindowEx(0, "static", "room", 0, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
   }
   ~WindowRoot() override {
     if (IsWindow(hwnd)) DestroyWindow(hwnd);

@@ -22,20 +22,11 @@ namespace {
 
 constexpr char kTemplate[] = "<html><body style=\"margin:0\">TEMPLATE";
 
-LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return platform::DefWindowProc(hwnd, message, wParam, lParam);
-}
-
 // A stand-in root whose window is real, so the view has a window to live in.
 class WindowRoot : public TestRoot {
  public:
   WindowRoot() : TestRoot(400, 300) {
-    static const bool registered = [] {
-      platform::WNDCLASSEX wc{0, &HostProc, nullptr, "RichViewTestHost"};
-      return platform::RegisterClassEx(&wc);
-    }();
-    EXPECT_TRUE(registered);
-    hwnd = platform::CreateWindowEx(0, "RichViewTestHost", "chat", platform::WS_VISIBLE, 0, 0, 400, 300, nullptr,
+    hwnd = platform::CreateWindowEx(0, "static", "chat", platform::WS_VISIBLE, 0, 0, 400, 300, nullptr,
                                     nullptr, nullptr, nullptr);
   }
   ~WindowRoot() override {
