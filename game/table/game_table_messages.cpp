@@ -257,8 +257,9 @@ std::int32_t GameTable::OnMsgDeal(const std::uint8_t* data) {
     counts[s] = std::min<std::uint8_t>(data[kDealCounts + s], kSeatCardSlots);
     clamped = clamped || counts[s] != data[kDealCounts + s];
   }
+  // The server's counts: a line, never a box that would stop the table.
   if (clamped) {
-    EngineLog(LOG_WARNING, "OnMsgDeal: card counts %u %u %u %u cut to the three slots", data[kDealCounts],
+    EngineLog(LOG_INFO, "OnMsgDeal: card counts %u %u %u %u cut to the three slots", data[kDealCounts],
               data[kDealCounts + 1], data[kDealCounts + 2], data[kDealCounts + 3]);
   }
   std::memcpy(cards, data + kDealCards, sizeof cards);
@@ -384,7 +385,7 @@ std::int32_t GameTable::OnMsgCards(const std::uint8_t* data) {
   const std::uint8_t seat = data[1];
   // The body has three card slots; a larger count reads no further.
   const std::uint32_t count = std::min<std::uint32_t>(data[2], kSeatCardSlots);
-  if (count != data[2]) EngineLog(LOG_WARNING, "OnMsgCards: card count %u cut to %u", data[2], count);
+  if (count != data[2]) EngineLog(LOG_INFO, "OnMsgCards: card count %u cut to %u", data[2], count);
   std::uint8_t cards[kSeatCardSlots];
   std::memcpy(cards, data + 3, sizeof cards);
   for (std::uint32_t i = 0; i < count; ++i) WireCardToCardByte(&cards[i]);

@@ -86,6 +86,7 @@ TEST_F(TableMessages, HostileSeatsChangeNothing) {
     EXPECT_TRUE(frame_->sent.empty());
     EXPECT_TRUE(Played(kSounds).empty());
   }
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
 TEST_F(TableMessages, AnOwnSeatOutsideTheTableMapsNothing) {
@@ -97,7 +98,8 @@ TEST_F(TableMessages, AnOwnSeatOutsideTheTableMapsNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
-TEST_F(TableMessages, CardCountsAreCutToTheThreeSlotsOfABody) {
+// A server's bad counts are logged as a line: a box would stop the table once per message.
+TEST_F(TableMessages, CardCountsAreCutToTheThreeSlotsOfABodyWithoutABox) {
   for (std::uint8_t count : {4, 255}) {
     SCOPED_TRACE(int(count));
     C().hands[1]->Clear();
@@ -109,9 +111,10 @@ TEST_F(TableMessages, CardCountsAreCutToTheThreeSlotsOfABody) {
     EXPECT_EQ(C().hands[1]->GetCount(), 0u);
   }
   EXPECT_TRUE(log_.Has("card count 255 cut to 3"));
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
-TEST_F(TableMessages, ADealCutsEverySeatsCountToThreeWithOneLogLine) {
+TEST_F(TableMessages, ADealCutsEverySeatsCountToThreeWithOneLogLineAndNoBox) {
   DealSeat seats[4];
   const std::uint8_t counts[4] = {4, 255, 3, 0};
   for (int s = 0; s < 4; ++s) {
@@ -125,6 +128,7 @@ TEST_F(TableMessages, ADealCutsEverySeatsCountToThreeWithOneLogLine) {
   const std::string line = "card counts 4 255 3 0 cut";
   ASSERT_NE(text.find(line), std::string::npos);
   EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
 TEST_F(TableMessages, AHandGrowsToAtMostADeckWithItsJokers) {

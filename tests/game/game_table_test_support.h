@@ -1,6 +1,6 @@
 // A show-hand table built from the program's own skin, under a window stand-in, with frame
-// services that record what the table asks and sends, a fake clock and silent sound that
-// records what plays; builders for the game message bodies; a snapshot of everything the
+// services that record what the table asks and sends, a fake clock, silent sound that records
+// what plays and message boxes recorded instead of shown; builders for the game message bodies; a snapshot of everything the
 // table shows, to tell that a message changed nothing.
 #pragma once
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include "game/chip_pot.h"
 #include "game/table/game_table.h"
 #include "platform/clock.h"
+#include "platform/message_box.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/engine/resource_test_support.h"
 #include "tests/game/program_skin.h"
@@ -190,6 +191,8 @@ class TableTest : public ::testing::Test {
     ASSERT_TRUE(skinLoaded_) << "the program folder's skin did not load";
     g_now = 1000;
     platform::SetFakeClock(FakeNow);
+    boxes_.clear();
+    platform::SetMessageBoxHook(RecordBox);
     root_ = std::make_unique<guitest::TestRoot>(1024, 768);
     root_->painter = &painter_;
     frame_ = std::make_unique<TableFrame>();
@@ -212,7 +215,14 @@ class TableTest : public ::testing::Test {
     frame_.reset();
     FreeCardPool();
     FreeChipPools();
+    platform::SetMessageBoxHook(nullptr);
     platform::SetFakeClock(nullptr);
+  }
+
+  // Every box opened, as "caption: text".
+  static int RecordBox(const char* text, const char* caption, platform::UINT) {
+    boxes_.push_back(std::string(caption) + ": " + text);
+    return platform::IDOK;
   }
 
   const GameTable::Controls& C() const { return table_->GetControls(); }
@@ -271,6 +281,7 @@ class TableTest : public ::testing::Test {
   std::unique_ptr<TableFrame> frame_;
   GameTable* table_ = nullptr;
   static inline bool skinLoaded_ = false;
+  static inline std::vector<std::string> boxes_;
 };
 
 }  // namespace tabletest
