@@ -496,13 +496,10 @@ void GameTable::OnRButton(int, int, MouseState) {
 std::uint32_t GameTable::OnChildDragging(GUI* child, platform::POINT* position) {
   if (child == nullptr || position == nullptr) return 0;
   if (child != c_.endPanel && child != c_.soundDialog) return 0;
-  // The position is on the screen; the bounds are the table's.
-  const std::int64_t ax = GetAbsX(), ay = GetAbsY();
-  std::int64_t x = position->x - ax, y = position->y - ay;
-  x = std::max<std::int64_t>(std::min<std::int64_t>(x, static_cast<std::int64_t>(GetWidth()) - child->GetWidth()), 0);
-  y = std::max<std::int64_t>(
-      std::min<std::int64_t>(y, static_cast<std::int64_t>(GetHeight()) + 30 - child->GetHeight()), 30);
-  position->x = static_cast<int>(x + ax);
-  position->y = static_cast<int>(y + ay);
+  // The position is the window's; the bounds come from the table's size, the upper first.
+  const std::int64_t right = static_cast<std::int64_t>(GetWidth()) - child->GetWidth();
+  const std::int64_t bottom = static_cast<std::int64_t>(GetHeight()) + 30 - child->GetHeight();
+  position->x = static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(position->x, right), 0));
+  position->y = static_cast<int>(std::max<std::int64_t>(std::min<std::int64_t>(position->y, bottom), 30));
   return 0;
 }

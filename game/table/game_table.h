@@ -144,7 +144,7 @@ class GameTable : public GameViewBase {
   void OnLButton(int x, int y, MouseState state) override;
   // slot 18: lowers every raised card of the own hand.
   void OnRButton(int x, int y, MouseState state) override;
-  // slot 31: keeps the end panel and the sound dialog on the table.
+  // slot 31: keeps a dragged end panel or sound dialog within the window, below its title band.
   std::uint32_t OnChildDragging(GUI* child, platform::POINT* position) override;
   // slot 35: dialog results, animation ends, card moves, peeks and the action buttons.
   std::uint32_t OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM wParam, platform::LPARAM lParam) override;

@@ -227,26 +227,31 @@ TEST_F(TableBuild, RefreshRollsThePotOnlyWhenItsTotalChanged) {
   EXPECT_FALSE(C().potDigits[2]->GetStrip()->IsMoving());
 }
 
-TEST_F(TableBuild, DraggedEndPanelAndSoundDialogStayOnTheTable) {
+// The dragged position is the window's: x stays in [0, W - w] and y in [30, H + 30 - h], with
+// W x H the table's size, so that a panel never hangs below the window's bottom edge.
+TEST_F(TableBuild, DraggedEndPanelAndSoundDialogStayInTheWindow) {
   struct Case {
     GUI* child;
-    platform::POINT wanted, kept;  // relative to the table
+    platform::POINT wanted, kept;  // in the window
   };
   GUI* panel = C().endPanel;
   GUI* dialog = C().soundDialog;
   GUI* other = C().confirmDialog;
+  ASSERT_EQ(table_->GetAbsY(), 28);
   const Case cases[] = {
       {panel, {kW, 100}, {kW - panel->GetWidth(), 100}},
       {panel, {-50, 10}, {0, 30}},
-      {panel, {20, kH}, {20, kH + 30 - panel->GetHeight()}},
+      {panel, {20, 768}, {20, kH + 30 - panel->GetHeight()}},
+      {panel, {40, 200}, {40, 200}},
       {dialog, {kW + 5, -5}, {kW - dialog->GetWidth(), 30}},
+      {dialog, {-1, kH + 100}, {0, kH + 30 - dialog->GetHeight()}},
       {other, {-50, -50}, {-50, -50}},
   };
   for (const Case& c : cases) {
-    platform::POINT at = {c.wanted.x + table_->GetAbsX(), c.wanted.y + table_->GetAbsY()};
+    platform::POINT at = c.wanted;
     table_->OnChildDragging(c.child, &at);
-    EXPECT_EQ(at.x - table_->GetAbsX(), c.kept.x) << c.child->GetName();
-    EXPECT_EQ(at.y - table_->GetAbsY(), c.kept.y) << c.child->GetName();
+    EXPECT_EQ(at.x, c.kept.x) << c.child->GetName() << " " << c.wanted.x << "," << c.wanted.y;
+    EXPECT_EQ(at.y, c.kept.y) << c.child->GetName() << " " << c.wanted.x << "," << c.wanted.y;
   }
 }
 
