@@ -498,8 +498,7 @@ std::int32_t GameTable::OnMsgEndGame(const std::uint8_t* data) {
   lastPotTotal_ = 0;
   givenUp_ = 0;
   const int seats = twoPlayer_ != 0 ? 2 : kTableSeats;
-  // A winner must sit at a seat in use.
-  const std::uint8_t winner = data[0] < seats ? MapSeat(data[0]) : kNoSeat;
+  const std::uint8_t winner = MapSeat(data[0]);
   c_.wideBackground->Show(false);
   c_.narrowBackground->Show(false);
   char names[kTableSeats][kNameSize] = {};

@@ -605,11 +605,39 @@ TEST_F(TableMessages, ATwoPlayerEndWithNoWinnerMovesNoChips) {
   ASSERT_EQ(Msg(GMSG_DEAL, Deal(seats)), 1);
   const std::uint32_t chips = C().pot->GetChildCount();
   ASSERT_GT(chips, 0u);
-  for (std::uint8_t winner : {255, 4, 2, 3}) {
+  for (std::uint8_t winner : {255, 4}) {
     SCOPED_TRACE(int(winner));
     EXPECT_EQ(Msg(GMSG_END_GAME, EndGame(winner, 10, -10)), 1);
     EXPECT_EQ(C().pot->GetChildCount(), chips);
     EXPECT_STREQ(C().endPanel->GetWinnerRow()->GetLabel()->GetText(), "");
+  }
+}
+
+// Every winner seat below 4 is mapped, so at a two-player table the seats beside the own one
+// all name the opponent at the top.
+TEST_F(TableMessages, ATwoPlayerWinnerAtAnySeatBelowFourTakesThePot) {
+  struct Case {
+    std::uint8_t own, winner, view;
+  };
+  for (const Case& c : {Case{0, 1, 2}, Case{0, 2, 2}, Case{0, 3, 2}, Case{1, 3, 2}, Case{1, 1, 0}, Case{0, 0, 0}}) {
+    SCOPED_TRACE(std::to_string(c.own) + " won by " + std::to_string(c.winner));
+    TearDown();
+    SetUp();
+    table_->SetOwnSeat(c.own);
+    ASSERT_EQ(Msg(GMSG_TABLE_INFO, TableInfo(2)), 1);
+    frame_->seatCount = 2;
+    table_->OnPlayerEnter(frame_->records[c.own], 1);
+    table_->OnPlayerEnter(frame_->records[1 - c.own], 0);
+    DealSeat seats[4];
+    seats[0].share = 500;
+    seats[1].share = 500;
+    ASSERT_EQ(Msg(GMSG_DEAL, Deal(seats)), 1);
+    ASSERT_GT(C().pot->GetChildCount(), 0u);
+    EXPECT_EQ(Msg(GMSG_END_GAME, EndGame(c.winner, 10, -10)), 1);
+    EXPECT_EQ(C().pot->GetChildCount(), 0u) << "the chips fly to the winner";
+    EXPECT_GT(C().piles[c.view]->GetChildCount(), 0u);
+    EXPECT_STREQ(C().endPanel->GetWinnerRow()->GetLabel()->GetText(), table_->GetSeatedName(c.view));
+    EXPECT_STRNE(table_->GetSeatedName(c.view), "");
   }
 }
 
