@@ -261,7 +261,8 @@ class GameTable : public GameViewBase {
   void PlayTableSound(const char* effect);
   void SystemLine(const char* text, std::uint32_t kind);
 
-  void SeatPlayer(std::uint8_t viewSeat, const SeatRecord& record);
+  void SeatPlayer(std::uint8_t viewSeat, const char* name);
+  void MoveSideSeatToTop(std::uint8_t viewSeat);
   void LeaveSeat(std::uint8_t viewSeat);
   void ShowCentred(GUI* dialog);
 

@@ -159,6 +159,11 @@ std::int32_t GameTable::OnMsgTableInfo(const std::uint8_t* data) {
   if (data[0] != 2) return 1;
   twoPlayer_ = 1;
   if (FrameServices* frame = GetFrameServices()) frame->SetSeatCount(2);
+  // Seats 0 and 1 play at such a table: the one beside the own seat moves to the top.
+  for (std::uint8_t s = 0; s < 2; ++s) {
+    const std::uint8_t v = ViewSeatOf(s, GetOwnSeat(), false);
+    if (v == 1 || v == 3) MoveSideSeatToTop(v);
+  }
   for (int v : {1, 3}) {
     for (GUI* control : {static_cast<GUI*>(c_.nameLabels[v]), c_.waitingSprites[v], static_cast<GUI*>(c_.piles[v]),
                          static_cast<GUI*>(c_.betNumbers[v]), c_.sidePanels[v]}) {

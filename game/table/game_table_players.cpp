@@ -17,6 +17,7 @@
 #include "room/frame_services.h"
 #include "room/web_address.h"
 #include "ui/button.h"
+#include "ui/text_ctrl.h"
 
 // ---- start button and countdown ----
 
@@ -159,16 +160,33 @@ void GameTable::OnClearDeskUI() {
 
 // ---- players ----
 
-void GameTable::SeatPlayer(std::uint8_t v, const SeatRecord& record) {
+void GameTable::SeatPlayer(std::uint8_t v, const char* name) {
   AlignedLabel* label = c_.nameLabels[v];
   label->SetColor(0xFFFFFFFFu);
   label->Show(true);
-  label->SetText(record.name);
+  label->SetText(name);
   c_.waitingSprites[v]->Show(false);
   c_.waitingSprites[v]->SetAnimationLoop(0, 1, false);
-  const std::size_t n = platform::gbk::CutAtBoundary(record.name, kNameSize - 1);
-  std::memcpy(seatedNames_[v], record.name, n);
+  const std::size_t n = platform::gbk::CutAtBoundary(name, kNameSize - 1);
+  std::memcpy(seatedNames_[v], name, n);
   seatedNames_[v][n] = 0;
+}
+
+// The server may announce a two-player table after the players entered: whoever sat or left at
+// a side seat moves to the top, where that table shows the opponent.
+void GameTable::MoveSideSeatToTop(std::uint8_t v) {
+  if (leftNames_[v][0] != 0) {
+    std::memcpy(leftNames_[2], leftNames_[v], kNameSize);
+    std::memset(leftNames_[v], 0, kNameSize);
+  }
+  if (seatedNames_[v][0] == 0) return;
+  SeatPlayer(2, c_.nameLabels[v]->GetLabel()->GetText());
+  std::memset(seatedNames_[v], 0, kNameSize);
+  c_.readyMarks[2]->Show(c_.readyMarks[v]->IsVisible());
+  c_.readyMarks[v]->Show(false);
+  c_.piles[2]->SetAmount(c_.piles[v]->GetAmount());
+  c_.piles[2]->Show(c_.piles[v]->IsVisible());
+  c_.piles[v]->SetAmount(0);
 }
 
 void GameTable::OnPlayerEnter(SeatRecord record, std::uint32_t isSelf) {
@@ -181,13 +199,13 @@ void GameTable::OnPlayerEnter(SeatRecord record, std::uint32_t isSelf) {
     if (record.seat >= 2) return;
     if (isSelf != 0) {
       c_.startButton->Show(false);
-      SeatPlayer(0, record);
+      SeatPlayer(0, record.name);
     } else if (!watching) {
-      SeatPlayer(2, record);
+      SeatPlayer(2, record.name);
     }
   } else {
     if (isSelf != 0) c_.startButton->Show(false);
-    if (isSelf != 0 || !watching) SeatPlayer(v, record);
+    if (isSelf != 0 || !watching) SeatPlayer(v, record.name);
   }
   if (record.state == PLAYER_STATE_READY) {
     c_.readyMarks[v]->Show(true);

@@ -70,6 +70,57 @@ TEST_F(TablePlayers, AReadyPlayerAtATwoPlayerTableShowsOneMarkAndCountsOnce) {
   }
 }
 
+// The server announces a two-player table after the players have entered: the opponent, seated
+// at a side, moves to the top with his name, his pile and his ready mark.
+TEST_F(TablePlayers, ATwoPlayerTableInfoMovesTheSeatedOpponentToTheTop) {
+  for (std::uint8_t own : {0, 1}) {
+    SCOPED_TRACE(int(own));
+    TearDown();
+    SetUp();
+    table_->SetOwnSeat(own);
+    const std::uint8_t side = own == 0 ? 1 : 3;
+    const SeatRecord& opponent = frame_->records[1 - own];
+    table_->OnPlayerEnter(frame_->records[own], 1);
+    table_->OnPlayerEnter(WithState(opponent, PLAYER_STATE_READY), 0);
+    // A seat that such a table does not have, on the other side: it does not take the top.
+    table_->OnPlayerEnter(frame_->records[own == 0 ? 3 : 2], 0);
+    C().piles[side]->SetAmount(300);
+    C().piles[side]->Show(true);
+    ASSERT_STREQ(table_->GetSeatedName(side), opponent.name);
+    ASSERT_EQ(Msg(GMSG_TABLE_INFO, TableInfo(2)), 1);
+    const AlignedLabel* top = C().nameLabels[2];
+    EXPECT_TRUE(top->IsVisible());
+    EXPECT_STREQ(top->GetLabel()->GetText(), opponent.name);
+    EXPECT_STREQ(table_->GetSeatedName(2), opponent.name);
+    EXPECT_STREQ(table_->GetSeatedName(side), "");
+    EXPECT_FALSE(C().waitingSprites[2]->IsVisible());
+    EXPECT_TRUE(C().readyMarks[2]->IsVisible());
+    EXPECT_FALSE(C().readyMarks[side]->IsVisible());
+    EXPECT_EQ(C().piles[2]->GetAmount(), 300u);
+    EXPECT_TRUE(C().piles[2]->IsVisible());
+    EXPECT_EQ(C().piles[side]->GetAmount(), 0u);
+    EXPECT_STREQ(table_->GetSeatedName(0), frame_->records[own].name) << "the own seat stays";
+    // His bets now show at the top.
+    ASSERT_EQ(Msg(GMSG_ACTION, Action(ACT_FOLLOW, 1 - own, 200)), 1);
+    EXPECT_TRUE(C().betNumbers[2]->IsVisible());
+    EXPECT_EQ(C().piles[2]->GetAmount(), 500u);
+  }
+}
+
+// A player who left the side seat before the table info is named from the top when he quits.
+TEST_F(TablePlayers, ATwoPlayerTableInfoMovesTheLeftNameOfTheSideSeatToTheTop) {
+  table_->OnPlayerEnter(frame_->records[1], 0);
+  table_->OnPlayerLeave(frame_->records[1], 0);
+  ASSERT_STREQ(table_->GetLeftName(1), "player1");
+  ASSERT_EQ(Msg(GMSG_TABLE_INFO, TableInfo(2)), 1);
+  EXPECT_STREQ(table_->GetLeftName(2), "player1");
+  EXPECT_STREQ(table_->GetLeftName(1), "");
+  EXPECT_FALSE(C().nameLabels[2]->IsVisible()) << "nobody sits there";
+  ASSERT_EQ(Msg(GMSG_PLAYER_QUIT, PlayerQuit(1, 50)), 1);
+  EXPECT_EQ(frame_->Calls("AddSystemMessage"),
+            std::vector<std::string>{"AddSystemMessage(player1中途退出，输了50两(不含开桌费)。,1)"});
+}
+
 TEST_F(TablePlayers, LeavingMovesTheNameToTheLeftNamesAndStopsTheSeatsCountdown) {
   table_->OnPlayerEnter(WithState(frame_->records[3], PLAYER_STATE_READY), 0);
   table_->SetStartCountdownSeat(3, 20);
