@@ -40,8 +40,10 @@ bool PromptDialog::OnCreate(int, int) {
 std::uint32_t PromptDialog::OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM, platform::LPARAM) {
   if (code != GUIN_CLICK || sender == nullptr) return 0;
   if (sender != okButton_ && sender != cancelButton_) return 0;
+  // The owner may delete the dialog in its answer.
+  GUIWatch self(this);
   Notify(GUIN_DIALOGRESULT, sender == okButton_ ? OkResult() : CancelResult(), 0);
-  Show(false);
+  if (self) Show(false);
   return 0;
 }
 

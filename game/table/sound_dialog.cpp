@@ -29,8 +29,10 @@ bool SoundDialog::OnCreate(int, int) {
 std::uint32_t SoundDialog::OnNotify(GUI* sender, std::uint32_t code, platform::WPARAM, platform::LPARAM) {
   if (code != GUIN_CLICK || sender == nullptr) return 0;
   if (sender == okButton_) {
+    // The owner may delete the dialog in its answer.
+    GUIWatch self(this);
     Notify(GUIN_DIALOGRESULT, soundCheck_->IsChecked() ? 1 : 0, 0);
-    Show(false);
+    if (self) Show(false);
   } else if (sender == cancelButton_) {
     Show(false);
   }

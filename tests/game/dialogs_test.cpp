@@ -190,6 +190,45 @@ TEST_F(DialogTest, EachButtonReportsItsAnswerBeforeTheDialogHides) {
   }
 }
 
+// An owner may delete a dialog from inside its answer: the dialog then no longer touches itself
+// (the sanitizer build catches any use of the freed dialog).
+TEST_F(DialogTest, AnOwnerMayDeleteTheDialogFromItsAnswer) {
+  auto prompt = [](PromptDialog* d) {
+    d->ShowText("退出吗？");
+    return d;
+  };
+  auto sound = [](SoundDialog* d) {
+    d->ShowWithCheck(true);
+    return d;
+  };
+  struct Case {
+    const char* what;
+    std::function<GUI*(DialogTest&)> button;  // shows a dialog, answers the button to click
+  } cases[] = {
+      {"notice ok", [&](DialogTest& t) { return prompt(t.Make<NoticeDialog>("提示对话框"))->GetOkButton(); }},
+      {"notice cancel", [&](DialogTest& t) { return prompt(t.Make<NoticeDialog>("提示对话框"))->GetCancelButton(); }},
+      {"confirm ok", [&](DialogTest& t) { return prompt(t.Make<ConfirmDialog>("确认对话框"))->GetOkButton(); }},
+      {"confirm cancel",
+       [&](DialogTest& t) { return prompt(t.Make<ConfirmDialog>("确认对话框"))->GetCancelButton(); }},
+      {"sound ok", [&](DialogTest& t) { return sound(t.Make<SoundDialog>("设置对话框"))->GetOkButton(); }},
+  };
+  for (const Case& c : cases) {
+    GUI* button = c.button(*this);
+    ASSERT_NE(button, nullptr) << c.what;
+    GUI* dialog = button->GetParent();
+    const std::uint32_t children = table_->GetChildCount();
+    table_->onNotify = [&dialog] {
+      delete dialog;
+      dialog = nullptr;
+    };
+    ClickOn(button);
+    EXPECT_EQ(dialog, nullptr) << c.what << ": the owner heard of it";
+    EXPECT_EQ(table_->GetChildCount(), children - 1) << c.what;
+    table_->onNotify = nullptr;
+    delete dialog;
+  }
+}
+
 TEST_F(DialogTest, TheCheckButtonIsReportedOnlyThroughOk) {
   SoundDialog* sound = Make<SoundDialog>("设置对话框");
   ASSERT_NE(sound, nullptr);
