@@ -413,13 +413,41 @@ TEST_F(TableMessages, ATurnMovesTheClockToTheSeatAndStartsItsTimer) {
   EXPECT_EQ(C().clock->GetSeat(), 3);
   EXPECT_EQ(frame_->Calls("SetGameTimer"), std::vector<std::string>{"SetGameTimer(1,25)"});
   for (int i = 0; i < 3; ++i) table_->UpdateTree(0.02f);
-  const platform::POINT at = table_->GetClockPos(3);
+  const platform::POINT at = ClockBeside(3);
   EXPECT_EQ(C().clock->GetX(), at.x);
   EXPECT_EQ(C().clock->GetY(), at.y);
   // While idle or watching the buttons stay as they are.
   EXPECT_FALSE(C().followButton->IsVisible());
   ASSERT_EQ(Msg(GMSG_TURN, Turn(0, 25, 0x0F)), 1);
   EXPECT_FALSE(C().followButton->IsVisible());
+}
+
+// The turn clock stands beside the hand of the seat whose turn it is, whatever the hand holds.
+TEST_F(TableMessages, TheTurnClockStandsBesideTheHandOfTheSeat) {
+  struct Case {
+    bool twoPlayer;
+    std::uint8_t seat, view;
+    std::uint8_t cards;
+  };
+  const Case cases[] = {{false, 0, 0, 0}, {false, 0, 0, 3}, {false, 1, 1, 2}, {false, 2, 2, 3},
+                        {false, 3, 3, 1}, {true, 1, 2, 3},  {true, 0, 0, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.twoPlayer) + " seat " + std::to_string(c.seat));
+    TearDown();
+    SetUp();
+    if (c.twoPlayer) {
+      ASSERT_EQ(Msg(GMSG_TABLE_INFO, TableInfo(2)), 1);
+    }
+    if (c.cards > 0) {
+      ASSERT_EQ(Msg(GMSG_CARDS, Cards(CARDS_DEAL, c.seat, c.cards, 1, 2, 3)), 1);
+    }
+    ASSERT_EQ(Msg(GMSG_TURN, Turn(c.seat, 15, 0)), 1);
+    for (int i = 0; i < 3; ++i) table_->UpdateTree(0.02f);
+    const platform::POINT at = ClockBeside(c.view);
+    EXPECT_EQ(C().clock->GetX(), at.x);
+    EXPECT_EQ(C().clock->GetY(), at.y);
+    EXPECT_EQ(C().clock->GetSeat(), c.view);
+  }
 }
 
 TEST_F(TableMessages, EveryTurnAsksForTheHandAgainWhileTheOwnHandIsEmptyDuringAGame) {

@@ -194,7 +194,7 @@ TEST_F(TablePlayers, TheOwnCountdownWarnsAtTenSecondsAndQuitsAtZero) {
             std::vector<std::string>{
                 "AddSystemMessage(【系统提示】请在10秒钟内点击开始按钮，倒计时结束后将自动退出游戏！,1)"});
   table_->UpdateTree(0.02f);
-  const platform::POINT at = table_->GetClockPos(0);
+  const platform::POINT at = ClockBeside(0);
   EXPECT_EQ(C().clock->GetX(), at.x);
   EXPECT_EQ(C().clock->GetY(), at.y);
   table_->OnGameTimer(GAME_TIMER_CLOCK, 5);
@@ -216,6 +216,39 @@ TEST_F(TablePlayers, AnotherSeatsCountdownNamesThePlayerWhoDidNotStart) {
   EXPECT_EQ(frame_->Calls("AddSystemMessage"),
             std::vector<std::string>{"AddSystemMessage(【系统提示】player2 在规定时间内未开始游戏！,1)"});
   EXPECT_EQ(table_->GetCountdownSeat(), 4);
+}
+
+// The frame gives the countdown seat counted from the own seat: the clock stands at that view
+// seat and the line names the player the frame has there.
+TEST_F(TablePlayers, ACountdownSeatIsCountedFromTheOwnSeat) {
+  struct Case {
+    std::uint8_t own, local;
+    bool twoPlayer;
+    const char* name;  // the player at that local seat
+  };
+  for (const Case& c : {Case{2, 1, false, "player3"}, Case{3, 2, false, "player1"}, Case{1, 3, false, "player0"},
+                        Case{1, 1, true, "player0"}}) {
+    SCOPED_TRACE(std::to_string(c.own) + " local " + std::to_string(c.local));
+    TearDown();
+    SetUp();
+    table_->SetOwnSeat(c.own);
+    if (c.twoPlayer) {
+      ASSERT_EQ(Msg(GMSG_TABLE_INFO, TableInfo(2)), 1);
+      frame_->seatCount = 2;
+    }
+    table_->SetStartCountdownSeat(c.local, 20);
+    table_->OnGameTimer(GAME_TIMER_CLOCK, 10);
+    EXPECT_EQ(C().clock->GetSeat(), c.local);
+    table_->UpdateTree(0.02f);
+    const platform::POINT at = ClockBeside(c.local);
+    EXPECT_EQ(C().clock->GetX(), at.x);
+    EXPECT_EQ(C().clock->GetY(), at.y);
+    frame_->calls.clear();
+    table_->OnGameTimer(GAME_TIMER_CLOCK, 0);
+    EXPECT_EQ(frame_->Calls("AddSystemMessage"),
+              std::vector<std::string>{std::string("AddSystemMessage(【系统提示】") + c.name + " 在规定时间内未开始游戏！,1)"});
+    EXPECT_TRUE(frame_->Calls("Quit").empty());
+  }
 }
 
 TEST_F(TablePlayers, WithoutACountdownTheClockTimerOnlyShowsTheSeconds) {
@@ -243,6 +276,7 @@ TEST_F(TablePlayers, TheStartButtonReadiesTheOwnPlayer) {
   EXPECT_EQ(C().hands[1]->GetCount(), 0u);
   EXPECT_FALSE(C().endPanel->IsVisible());
   EXPECT_TRUE(log_.Has("OnButtonStartGame"));
+  EXPECT_EQ(Played({"snd_button"}), std::vector<std::string>{"snd_button"});
 }
 
 TEST_F(TablePlayers, ClosingIsVetoedOnlyDuringTheOwnRunningGame) {

@@ -56,9 +56,12 @@ class TableFrame : public roomtest::RecordingFrameServices {
     RecordingFrameServices::GetPlayerBySeat(seat);
     return seat < seatCount ? &records[seat] : nullptr;
   }
+  // The local seat counted from the view's own seat, as the room frame counts it.
   SeatRecord* GetPlayerByLocalSeat(std::uint8_t local) override {
     RecordingFrameServices::GetPlayerByLocalSeat(local);
-    return local < seatCount ? &records[local] : nullptr;
+    if (local >= seatCount) return nullptr;
+    const std::uint8_t own = view != nullptr ? view->GetOwnSeat() : 0;
+    return &records[(local + own) % seatCount];
   }
   std::uint32_t IsPlaying() override { return RecordingFrameServices::IsPlaying(), playing; }
   std::uint32_t GetPlayerCount() override { return RecordingFrameServices::GetPlayerCount(), playerCount; }
@@ -81,6 +84,7 @@ class TableFrame : public roomtest::RecordingFrameServices {
   }
 
   SeatRecord records[4];
+  const GameViewBase* view = nullptr;
   std::uint8_t seatCount = 4;
   std::uint32_t playing = 0;
   std::uint32_t playerCount = 0;
@@ -204,6 +208,7 @@ class TableTest : public ::testing::Test {
     }
     table_ = static_cast<GameTable*>(CreateGameTable());
     ASSERT_NE(table_, nullptr);
+    frame_->view = table_;
     ASSERT_TRUE(table_->Create("游戏UI", kW, kH));
     ASSERT_TRUE(root_->AddChild(table_, 0, 28)) << log_.Text();
     table_->SetSize(kW, kH);
@@ -226,6 +231,17 @@ class TableTest : public ::testing::Test {
   }
 
   const GameTable::Controls& C() const { return table_->GetControls(); }
+  // Where the clock stands for view seat v, from the seat's hand and the clock's width: above
+  // the own hand, right of hand 1, left of hands 2 and 3; a two-player table's other seat is
+  // the top one.
+  platform::POINT ClockBeside(std::uint8_t v) const {
+    if (v != 0 && table_->IsTwoPlayer()) v = 2;
+    const CardHand* h = C().hands[v];
+    const int cw = C().clock->GetWidth();
+    if (v == 0) return {h->GetX() + (h->GetWidth() - cw) / 2 - 15, h->GetY() - 15};
+    if (v == 1) return {h->GetX() + h->GetWidth() + 20 - cw, h->GetY() + 10};
+    return {h->GetX() - 25 - cw, h->GetY() + 10};
+  }
   std::int32_t Msg(std::uint16_t id, const Body& body) {
     return table_->OnGameMessage(id, body.data(), static_cast<std::uint16_t>(body.size()));
   }
