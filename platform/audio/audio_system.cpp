@@ -60,14 +60,16 @@ bool AudioSystem::Init(int device, DWORD frequency) {
 }
 
 // The device must be real: SDL's dummy driver plays nothing, so it counts as no device.
+// SDL's audio stays started after a failed open: quitting it waits for its threads, which
+// Free does at the end instead of start-up.
 bool AudioSystem::OpenDevice(DWORD frequency) {
   QuietAlsa();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (driver == nullptr || std::strcmp(driver, "dummy") == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+  if (!sdlAudio_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    sdlAudio_ = true;
   }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (driver == nullptr || std::strcmp(driver, "dummy") == 0) return false;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(frequency);
   want.format = AUDIO_S16SYS;
@@ -77,11 +79,7 @@ bool AudioSystem::OpenDevice(DWORD frequency) {
   want.userdata = this;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
+  return device_ != 0;
 }
 
 void AudioSystem::CloseDevice() {
@@ -94,7 +92,16 @@ void AudioSystem::CloseDevice() {
   if (device == 0) return;
   // Closing waits for the callback, which takes the lock: so the lock is not held here.
   SDL_CloseAudioDevice(device);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioSystem::QuitSdlAudio() {
+  bool started;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    started = sdlAudio_;
+    sdlAudio_ = false;
+  }
+  if (started) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioSystem::DeviceCallback(void* self, std::uint8_t* stream, int length) {
@@ -111,6 +118,7 @@ bool AudioSystem::IsInitialised() {
 
 bool AudioSystem::Free() {
   CloseDevice();
+  QuitSdlAudio();
   std::lock_guard<std::mutex> guard(lock_);
   if (!initialised_) return false;
   channels_.clear();

@@ -25,6 +25,7 @@ class AudioSystem {
 
   // device -1 or 1: the default output; 0: no sound. Fails when already initialised.
   bool Init(int device, DWORD frequency);
+  // Also ends SDL's audio when an Init started it, whether or not it opened a device.
   bool Free();
   bool Stop();
   bool SetConfig(DWORD option, DWORD value);
@@ -90,10 +91,12 @@ class AudioSystem {
   void ResetVoice(Voice& voice, const Sample& sample) const;
   bool OpenDevice(DWORD frequency);
   void CloseDevice();
+  void QuitSdlAudio();
   static void DeviceCallback(void* self, std::uint8_t* stream, int length);
 
   std::mutex lock_;
   bool initialised_ = false;
+  bool sdlAudio_ = false;     // SDL's audio started here, quit by Free
   std::uint32_t device_ = 0;  // SDL device id, 0 for the no-sound device
   DWORD outputRate_ = 44100;
   float sampleVolume_ = 1.0f;

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_system.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -73,6 +74,20 @@ TEST(AudioDevice, DummyDriverCountsAsNoDeviceAndOnlyTheSilentDeviceOpens) {
   // The silent table opens the no-sound device whatever is asked for.
   EXPECT_TRUE(platform::SilentAudioApi().BASS_Init(-1, 44100, 0, nullptr, nullptr));
   EXPECT_TRUE(Api().BASS_Free());
+}
+
+// Quitting SDL's audio waits for its device threads (100 ms with ALSA): a failed open leaves
+// it to the library's own end, and the no-sound device that follows needs no second start.
+TEST(AudioDevice, AFailedOpenLeavesSdlAudioToFree) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(Api().BASS_Init(-1, 44100, 0, nullptr, nullptr));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_FALSE(Api().BASS_Init(-1, 44100, 0, nullptr, nullptr));
+  EXPECT_TRUE(Api().BASS_Init(0, 44100, 0, nullptr, nullptr));
+  EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  EXPECT_TRUE(Api().BASS_Free());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // SDL's disk driver is a real device that writes what it plays to a file.
