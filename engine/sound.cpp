@@ -6,6 +6,7 @@
 
 #include "engine/file_data.h"
 #include "engine/runtime.h"
+#include "platform/module.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ struct StreamBuffer {
   void* buffer;
 };
 
-const AudioApi* BuiltInLoader(const char*) { return &platform::BuiltInAudioApi(); }
-
-SoundModuleLoader g_loader = BuiltInLoader;
+platform::HMODULE g_module = nullptr;  // the library's file, while bound from one
 bool g_loaded = false;
 AudioApi g_api{};
 bool g_noSound = false;
@@ -40,25 +39,27 @@ void FailWhenMissing(R (*&entry)(A...)) {
 // A missing entry point is not reported: it answers as a failing call would.
 AudioApi Bind(const AudioApi& table) {
   AudioApi api = table;
-  FailWhenMissing(api.BASS_Init);
-  FailWhenMissing(api.BASS_Free);
-  FailWhenMissing(api.BASS_Stop);
-  FailWhenMissing(api.BASS_SetConfig);
-  FailWhenMissing(api.BASS_SampleLoad);
-  FailWhenMissing(api.BASS_SampleCreate);
-  FailWhenMissing(api.BASS_SampleCreateDone);
-  FailWhenMissing(api.BASS_SampleGetInfo);
-  FailWhenMissing(api.BASS_SampleGetChannel);
-  FailWhenMissing(api.BASS_SampleFree);
-  FailWhenMissing(api.BASS_StreamCreateFile);
-  FailWhenMissing(api.BASS_StreamFree);
-  FailWhenMissing(api.BASS_ChannelGetInfo);
-  FailWhenMissing(api.BASS_ChannelGetLength);
-  FailWhenMissing(api.BASS_ChannelGetData);
-  FailWhenMissing(api.BASS_ChannelSetAttributes);
-  FailWhenMissing(api.BASS_ChannelSetFlags);
-  FailWhenMissing(api.BASS_ChannelPlay);
+  platform::ForEachAudioEntry(api, [](const char*, auto& entry) { FailWhenMissing(entry); });
   return api;
+}
+
+// The library from its file, every entry point looked up by its name.
+const AudioApi* LoadModule(const char* name) {
+  platform::HMODULE module = platform::LoadLibrary(name);
+  if (module == nullptr) return nullptr;
+  static AudioApi table;
+  platform::ForEachAudioEntry(table, [module](const char* symbol, auto& entry) {
+    entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(platform::GetProcAddress(module, symbol));
+  });
+  g_module = module;
+  return &table;
+}
+
+SoundModuleLoader g_loader = LoadModule;
+
+void UnloadModule() {
+  platform::FreeLibrary(g_module);
+  g_module = nullptr;
 }
 
 // The bytes of a sound: the caller's memory, or a file read whole (owned, freed by the caller).
@@ -119,7 +120,7 @@ int ScaledFrequency(DWORD frequency, float factor) {
 
 }  // namespace
 
-void SetSoundModuleLoader(SoundModuleLoader loader) { g_loader = loader != nullptr ? loader : BuiltInLoader; }
+void SetSoundModuleLoader(SoundModuleLoader loader) { g_loader = loader != nullptr ? loader : LoadModule; }
 
 int SoundInit(const char* modulePath, std::uint32_t frequency) {
   if (g_loaded) return 1;
@@ -132,6 +133,7 @@ int SoundInit(const char* modulePath, std::uint32_t frequency) {
   DWORD version = table->BASS_GetVersion != nullptr ? table->BASS_GetVersion() : 0;
   if ((version >> 16) != kVersion23) {
     EngineLog(LOG_INFO, "Incorrect sound module %s version!", name);
+    UnloadModule();
     return 0;
   }
   g_api = Bind(*table);
@@ -153,6 +155,7 @@ int SoundShutdown() {
   if (g_loaded) {
     g_api.BASS_Stop();
     g_api.BASS_Free();
+    UnloadModule();
     g_loaded = false;
     g_noSound = false;
   }

@@ -29,8 +29,8 @@ void FreeEffect(HSAMPLE effect);
 HSTREAM LoadStream(const void* nameOrData, std::uint32_t size);
 void FreeStream(HSTREAM stream);
 
-// Where SoundInit gets the library's table: the built-in one unless a test says otherwise.
-// The loader gets the module name tried and answers null when it cannot be loaded. Entries
-// left null fail. A null loader restores the built-in table.
+// Where SoundInit gets the library's table: from the named module file unless a test says
+// otherwise. The loader gets the module name tried and answers null when it cannot be loaded.
+// Entries left null fail. A null loader restores the module file.
 using SoundModuleLoader = const platform::AudioApi* (*)(const char* moduleName);
 void SetSoundModuleLoader(SoundModuleLoader loader);

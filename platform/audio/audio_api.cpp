@@ -2,86 +2,108 @@
 
 #include "platform/audio/audio_system.h"
 
-namespace platform {
+// The library's entry points, exported by the module under the names the engine binds.
+#define SH_AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
+
+using platform::AudioSystem;
+using platform::DWORD;
+using platform::HCHANNEL;
+using platform::HSAMPLE;
+using platform::HSTREAM;
 
 namespace {
 
 AudioSystem& System() { return AudioSystem::Instance(); }
 
-DWORD GetVersion() { return kAudioVersion; }
-
-int Init(int device, DWORD freq, DWORD, HWND, const void*) { return System().Init(device, freq); }
-
-int InitSilent(int, DWORD freq, DWORD, HWND, const void*) { return System().Init(0, freq); }
-
-int Free() { return System().Free(); }
-
-int Stop() { return System().Stop(); }
-
-int SetConfig(DWORD option, DWORD value) { return System().SetConfig(option, value); }
-
 const void* At(const void* file, DWORD offset) { return static_cast<const unsigned char*>(file) + offset; }
 
-HSAMPLE SampleLoad(int mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags) {
+int InitSilent(int, DWORD freq, DWORD, platform::HWND, const void*) { return System().Init(0, freq); }
+
+}  // namespace
+
+SH_AUDIO_EXPORT DWORD BASS_GetVersion() { return platform::kAudioVersion; }
+
+SH_AUDIO_EXPORT int BASS_Init(int device, DWORD freq, DWORD, platform::HWND, const void*) {
+  return System().Init(device, freq);
+}
+
+SH_AUDIO_EXPORT int BASS_Free() { return System().Free(); }
+
+SH_AUDIO_EXPORT int BASS_Stop() { return System().Stop(); }
+
+SH_AUDIO_EXPORT int BASS_SetConfig(DWORD option, DWORD value) { return System().SetConfig(option, value); }
+
+SH_AUDIO_EXPORT HSAMPLE BASS_SampleLoad(int mem, const void* file, DWORD offset, DWORD length, DWORD max,
+                                        DWORD flags) {
   if (!mem || file == nullptr) return 0;
   return System().SampleLoad(At(file, offset), length, max, flags);
 }
 
-void* SampleCreate(DWORD length, DWORD freq, DWORD chans, DWORD max, DWORD flags) {
+SH_AUDIO_EXPORT void* BASS_SampleCreate(DWORD length, DWORD freq, DWORD chans, DWORD max, DWORD flags) {
   return System().SampleCreate(length, freq, chans, max, flags);
 }
 
-HSAMPLE SampleCreateDone() { return System().SampleCreateDone(); }
+SH_AUDIO_EXPORT HSAMPLE BASS_SampleCreateDone() { return System().SampleCreateDone(); }
 
-int SampleGetInfo(HSAMPLE sample, BASS_SAMPLE* info) { return System().SampleGetInfo(sample, info); }
+SH_AUDIO_EXPORT int BASS_SampleGetInfo(HSAMPLE sample, platform::BASS_SAMPLE* info) {
+  return System().SampleGetInfo(sample, info);
+}
 
-HCHANNEL SampleGetChannel(HSAMPLE sample, int onlyNew) { return System().SampleGetChannel(sample, onlyNew != 0); }
+SH_AUDIO_EXPORT HCHANNEL BASS_SampleGetChannel(HSAMPLE sample, int onlyNew) {
+  return System().SampleGetChannel(sample, onlyNew != 0);
+}
 
-int SampleFree(HSAMPLE sample) { return System().SampleFree(sample); }
+SH_AUDIO_EXPORT int BASS_SampleFree(HSAMPLE sample) { return System().SampleFree(sample); }
 
-HSTREAM StreamCreateFile(int mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
+SH_AUDIO_EXPORT HSTREAM BASS_StreamCreateFile(int mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
   if (!mem || file == nullptr) return 0;
   return System().StreamCreate(At(file, offset), length, flags);
 }
 
-int StreamFree(HSTREAM stream) { return System().StreamFree(stream); }
+SH_AUDIO_EXPORT int BASS_StreamFree(HSTREAM stream) { return System().StreamFree(stream); }
 
-int ChannelGetInfo(DWORD channel, BASS_CHANNELINFO* info) { return System().ChannelGetInfo(channel, info); }
+SH_AUDIO_EXPORT int BASS_ChannelGetInfo(DWORD channel, platform::BASS_CHANNELINFO* info) {
+  return System().ChannelGetInfo(channel, info);
+}
 
-std::uint64_t ChannelGetLength(DWORD channel) { return System().ChannelGetLength(channel); }
+SH_AUDIO_EXPORT std::uint64_t BASS_ChannelGetLength(DWORD channel) { return System().ChannelGetLength(channel); }
 
-DWORD ChannelGetData(DWORD channel, void* buffer, DWORD length) {
+SH_AUDIO_EXPORT DWORD BASS_ChannelGetData(DWORD channel, void* buffer, DWORD length) {
   return System().ChannelGetData(channel, buffer, length);
 }
 
-int ChannelSetAttributes(DWORD channel, int freq, int volume, int pan) {
+SH_AUDIO_EXPORT int BASS_ChannelSetAttributes(DWORD channel, int freq, int volume, int pan) {
   return System().ChannelSetAttributes(channel, freq, volume, pan);
 }
 
-int ChannelSetFlags(DWORD channel, DWORD flags) { return System().ChannelSetFlags(channel, flags); }
+SH_AUDIO_EXPORT int BASS_ChannelSetFlags(DWORD channel, DWORD flags) { return System().ChannelSetFlags(channel, flags); }
 
-int ChannelPlay(DWORD channel, int restart) { return System().ChannelPlay(channel, restart != 0); }
+SH_AUDIO_EXPORT int BASS_ChannelPlay(DWORD channel, int restart) { return System().ChannelPlay(channel, restart != 0); }
+
+namespace platform {
+
+namespace {
 
 constexpr AudioApi kBuiltIn = {
-    .BASS_GetVersion = GetVersion,
-    .BASS_Init = Init,
-    .BASS_Free = Free,
-    .BASS_Stop = Stop,
-    .BASS_SetConfig = SetConfig,
-    .BASS_SampleLoad = SampleLoad,
-    .BASS_SampleCreate = SampleCreate,
-    .BASS_SampleCreateDone = SampleCreateDone,
-    .BASS_SampleGetInfo = SampleGetInfo,
-    .BASS_SampleGetChannel = SampleGetChannel,
-    .BASS_SampleFree = SampleFree,
-    .BASS_StreamCreateFile = StreamCreateFile,
-    .BASS_StreamFree = StreamFree,
-    .BASS_ChannelGetInfo = ChannelGetInfo,
-    .BASS_ChannelGetLength = ChannelGetLength,
-    .BASS_ChannelGetData = ChannelGetData,
-    .BASS_ChannelSetAttributes = ChannelSetAttributes,
-    .BASS_ChannelSetFlags = ChannelSetFlags,
-    .BASS_ChannelPlay = ChannelPlay,
+    .BASS_GetVersion = ::BASS_GetVersion,
+    .BASS_Init = ::BASS_Init,
+    .BASS_Free = ::BASS_Free,
+    .BASS_Stop = ::BASS_Stop,
+    .BASS_SetConfig = ::BASS_SetConfig,
+    .BASS_SampleLoad = ::BASS_SampleLoad,
+    .BASS_SampleCreate = ::BASS_SampleCreate,
+    .BASS_SampleCreateDone = ::BASS_SampleCreateDone,
+    .BASS_SampleGetInfo = ::BASS_SampleGetInfo,
+    .BASS_SampleGetChannel = ::BASS_SampleGetChannel,
+    .BASS_SampleFree = ::BASS_SampleFree,
+    .BASS_StreamCreateFile = ::BASS_StreamCreateFile,
+    .BASS_StreamFree = ::BASS_StreamFree,
+    .BASS_ChannelGetInfo = ::BASS_ChannelGetInfo,
+    .BASS_ChannelGetLength = ::BASS_ChannelGetLength,
+    .BASS_ChannelGetData = ::BASS_ChannelGetData,
+    .BASS_ChannelSetAttributes = ::BASS_ChannelSetAttributes,
+    .BASS_ChannelSetFlags = ::BASS_ChannelSetFlags,
+    .BASS_ChannelPlay = ::BASS_ChannelPlay,
 };
 
 AudioApi MakeSilent() {

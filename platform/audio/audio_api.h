@@ -1,7 +1,8 @@
 // The sound library the engine calls: a table of its entry points, so that a test can put
-// any of them out of order. The built-in table plays through our own mixer on an SDL audio
-// device; without a usable device (none, or SDL's dummy driver) only the no-sound device
-// (number 0) opens, on which sounds load and play but are never heard.
+// any of them out of order. The library is the module "bass.dll" (bass.so), which exports each
+// entry point under its name in the table; the engine binds them by name. It plays through
+// our own mixer on an SDL audio device; without a usable device (none, or SDL's dummy driver)
+// only the no-sound device (number 0) opens, on which sounds load and play but are never heard.
 #pragma once
 #include <cstdint>
 
@@ -72,6 +73,32 @@ struct AudioApi {
   int (*BASS_ChannelPlay)(DWORD channel, int restart);
 };
 
+// Calls visit(name, entry) for each entry point of the table, with the name it is exported by.
+template <typename Visit>
+void ForEachAudioEntry(AudioApi& api, Visit&& visit) {
+  visit("BASS_GetVersion", api.BASS_GetVersion);
+  visit("BASS_Init", api.BASS_Init);
+  visit("BASS_Free", api.BASS_Free);
+  visit("BASS_Stop", api.BASS_Stop);
+  visit("BASS_SetConfig", api.BASS_SetConfig);
+  visit("BASS_SampleLoad", api.BASS_SampleLoad);
+  visit("BASS_SampleCreate", api.BASS_SampleCreate);
+  visit("BASS_SampleCreateDone", api.BASS_SampleCreateDone);
+  visit("BASS_SampleGetInfo", api.BASS_SampleGetInfo);
+  visit("BASS_SampleGetChannel", api.BASS_SampleGetChannel);
+  visit("BASS_SampleFree", api.BASS_SampleFree);
+  visit("BASS_StreamCreateFile", api.BASS_StreamCreateFile);
+  visit("BASS_StreamFree", api.BASS_StreamFree);
+  visit("BASS_ChannelGetInfo", api.BASS_ChannelGetInfo);
+  visit("BASS_ChannelGetLength", api.BASS_ChannelGetLength);
+  visit("BASS_ChannelGetData", api.BASS_ChannelGetData);
+  visit("BASS_ChannelSetAttributes", api.BASS_ChannelSetAttributes);
+  visit("BASS_ChannelSetFlags", api.BASS_ChannelSetFlags);
+  visit("BASS_ChannelPlay", api.BASS_ChannelPlay);
+}
+
+// The library's table for code linked with it directly (the tests; the static library
+// "audio"), the same functions the module exports.
 const AudioApi& BuiltInAudioApi();
 
 // The built-in table whose BASS_Init opens the no-sound device for any device asked for and

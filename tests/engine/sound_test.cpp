@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "platform/audio/audio_system.h"
+#include "platform/clock.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/platform/audio_test_sounds.h"
+#include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -345,6 +347,71 @@ TEST_F(SoundTest, StreamTheLibraryRefusesIsLogged) {
   const std::string file = dir_.File("noise.ogg");
   EXPECT_EQ(LoadStream(file.c_str(), 0), 0u);
   EXPECT_TRUE(log_.Has("Can't load stream! filename = " + file));
+}
+
+// The library as the program has it: the module file, its entry points bound by name.
+class SoundModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetSoundModuleLoader(nullptr); }
+  void TearDown() override {
+    SoundShutdown();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+  static std::string Library() { return test_support::ProgramDir() + "/bass.dll"; }
+  static std::string Wav() { return MakeWav(44100, 1, Constant(4410, 1, 1000)); }
+  static HSAMPLE Effect(const std::string& bytes) {
+    return LoadEffect(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  }
+
+  file_test::LogCapture log_;
+  test_support::TempDir dir_;
+};
+
+TEST_F(SoundModuleTest, AMissingLibraryOrOneOfAnotherVersionIsRefusedByName) {
+  struct Case {
+    std::string path;
+    std::string line;
+  };
+  const std::string missing = dir_.File("bass.dll");
+  const Case cases[] = {
+      {missing, "Can't load sound module " + missing + "!"},
+      {SH_TEST_OTHER_SOUND_LIBRARY, std::string("Incorrect sound module ") + SH_TEST_OTHER_SOUND_LIBRARY + " version!"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SoundInit(c.path.c_str(), 44100), 0) << c.path;
+    EXPECT_TRUE(log_.Has(c.line)) << log_.Text();
+    EXPECT_EQ(Effect(Wav()), 0u);
+  }
+  // Nothing of a refused library stays bound.
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(SoundInit(Library().c_str(), 44100), 1);
+}
+
+TEST_F(SoundModuleTest, WithoutAnOutputDeviceTheLibraryRunsSilentAndLoadsAgainAfterShutdown) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(SoundInit(Library().c_str(), 44100), 1);
+    EXPECT_EQ(Effect(Wav()), 0u);
+    EXPECT_EQ(LoadStream(Wav().data(), static_cast<std::uint32_t>(Wav().size())), 0u);
+    EXPECT_EQ(SoundShutdown(), 1);
+  }
+  EXPECT_TRUE(log_.Has("Sound system init failed, using no sound!"));
+  EXPECT_FALSE(log_.Has("Can't"));
+}
+
+// SDL's disk driver is a real device that writes what it plays to a file.
+TEST_F(SoundModuleTest, TheLibraryPlaysOnARealDevice) {
+  const std::string output = dir_.File("out.raw");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+  ASSERT_EQ(SoundInit(Library().c_str(), 44100), 1);
+  EXPECT_FALSE(log_.Has("using no sound"));
+  HSAMPLE effect = Effect(Wav());
+  ASSERT_NE(effect, 0u);
+  EXPECT_NE(PlayEffect(effect, 100, 0, 1.0f, 0), 0u);
+  for (int i = 0; i < 200 && dir_.Read("out.raw").find("\xE8\x03") == std::string::npos; ++i) platform::Sleep(10);
+  SoundShutdown();
+  EXPECT_NE(dir_.Read("out.raw").find("\xE8\x03\xE8\x03"), std::string::npos) << "the sample's value 1000 was heard";
 }
 
 }  // namespace

@@ -21,12 +21,13 @@ std::string ProgramDir() {
 }
 
 // Lays out a program folder in a temporary directory: the executable and, when asked, the
-// network library module next to it.
+// network library and the sound library modules next to it.
 class ProgramFolder : public ::testing::Test {
  protected:
-  void Install(bool withNetworkLibrary) {
+  void Install(bool withNetworkLibrary, bool withSoundLibrary = true) {
     fs::copy_file(ProgramDir() + "ShowHand", dir_.File("ShowHand"));
     if (withNetworkLibrary) fs::copy_file(ProgramDir() + "ZozIrur.so", dir_.File("ZozIrur.so"));
+    if (withSoundLibrary) fs::copy_file(ProgramDir() + "bass.so", dir_.File("bass.so"));
   }
 
   ChildResult Start(const std::string& token) {
@@ -59,6 +60,20 @@ TEST_F(ProgramFolder, WithoutTheNetworkLibraryEndsWithMinusOneAndWritesNoLog) {
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_FALSE(dir_.Exists("ShowHand~0.log"));
+}
+
+// The engine does not start without its sound library; the line says which file it tried
+// and opens no box (a headless box would show on standard error).
+TEST_F(ProgramFolder, WithoutTheSoundLibraryTheEngineDoesNotStartAndNoBoxOpens) {
+  Install(true, false);
+  dir_.Write("resource.xml", "<resources name=\"PUBLIC\"></resources>");
+  ChildResult result = Start("token-5");
+  ASSERT_TRUE(result.exited) << result.output;
+  std::string log = Log();
+  EXPECT_NE(log.find("] Can't load sound module " + dir_.File("bass.dll") + "!\r\n\r"), std::string::npos) << log;
+  EXPECT_EQ(log.find("] Make Time = "), std::string::npos) << log;
+  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos) << log;
+  EXPECT_EQ(result.output.find("sound module"), std::string::npos) << result.output;
 }
 
 TEST_F(ProgramFolder, StartsTheEngineLoadsTheDescriptionAndReleases) {

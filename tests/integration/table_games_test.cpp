@@ -154,6 +154,8 @@ class TableGames : public ::testing::Test {
       GameApp app;
       EngineParams params;
       params.soundOn = g_GameRegistration.soundOn;
+      const std::string soundLibrary = dir_.File("bass.dll");
+      params.soundModule = soundLibrary.c_str();
       params.flashOn = 1;
       if (app.Init(nullptr, &params, nullptr)) {
         platform::HWND hwnd = app.CreateFramework(g_GameRegistration.title, 1024, 768, 0x161, nullptr);
