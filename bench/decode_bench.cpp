@@ -1,5 +1,6 @@
-// PNG and JPEG reading of a 1024 x 768 picture against libpng and libjpeg called directly
-// into a buffer with the same output (8-bit B, G, R, A rows).
+// PNG, JPEG and ZGF reading of a 1024 x 768 picture against libpng, libjpeg and zlib called
+// directly into a buffer with the same output (8-bit B, G, R, A rows), with the heap
+// allocations each decode makes.
 #include <benchmark/benchmark.h>
 
 // jpeglib.h needs size_t and FILE declared before it.
@@ -9,12 +10,14 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/allocation_count.h"
 #include "engine/image/image_formats.h"
 #include "tests/engine/image_fixtures.h"
 
@@ -98,16 +101,26 @@ void DirectJpeg(const Bytes& file, std::uint8_t* out) {
   jpeg_destroy_decompress(&cinfo);
 }
 
+// zlib's one-shot uncompress straight into a buffer.
+void DirectZgf(const Bytes& file, std::uint8_t* out) {
+  uLongf length = static_cast<uLongf>(SurfaceStride(kWidth)) * kHeight * 4;
+  if (uncompress(out, &length, file.data() + kZgfHeaderSize, static_cast<uLong>(file.size() - kZgfHeaderSize)) != Z_OK) {
+    std::abort();
+  }
+}
+
 // Times the reader and the direct decoder in the same iterations. The reader must hand out a
 // new surface each time, so "ratio" compares it with the decoder writing into a buffer that is
 // also newly allocated each time; "ratio_reused_buffer" compares it with one buffer kept for all
-// iterations.
+// iterations. "allocations" is the reader's heap allocations per decode, its surface (object
+// and pixels) included; "allocations_direct" the direct decoder's into the kept buffer.
 template <class Direct>
 void Compare(benchmark::State& state, const Bytes& file, Surface* (*reader)(const void*, std::uint32_t),
              Direct direct) {
-  const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+  const std::size_t bytes = static_cast<std::size_t>(SurfaceStride(kWidth)) * kHeight * 4;
   Bytes kept(bytes);
   Clock::duration readerTime{}, freshTime{}, keptTime{};
+  std::uint64_t readerAllocations = 0, directAllocations = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     {
@@ -116,23 +129,31 @@ void Compare(benchmark::State& state, const Bytes& file, Surface* (*reader)(cons
       benchmark::DoNotOptimize(fresh.get());
     }
     const auto t1 = Clock::now();
+    const std::uint64_t a0 = bench::AllocationCount();
     direct(file, kept.data());
     benchmark::DoNotOptimize(kept.data());
+    const std::uint64_t a1 = bench::AllocationCount();
     const auto t2 = Clock::now();
     {
       std::unique_ptr<Surface> surface(reader(file.data(), static_cast<std::uint32_t>(file.size())));
       if (!surface) state.SkipWithError("the reader refused the file");
       benchmark::DoNotOptimize(surface.get());
     }
+    const std::uint64_t a2 = bench::AllocationCount();
     const auto t3 = Clock::now();
     freshTime += t1 - t0;
     keptTime += t2 - t1;
     readerTime += t3 - t2;
+    directAllocations += a1 - a0;
+    readerAllocations += a2 - a1;
   }
   const double readerTotal = static_cast<double>(readerTime.count());
+  const double decodes = static_cast<double>(state.iterations());
   state.counters["ratio"] = readerTotal / static_cast<double>(freshTime.count());
   state.counters["ratio_reused_buffer"] = readerTotal / static_cast<double>(keptTime.count());
   state.counters["file_bytes"] = static_cast<double>(file.size());
+  state.counters["allocations"] = static_cast<double>(readerAllocations) / decodes;
+  state.counters["allocations_direct"] = static_cast<double>(directAllocations) / decodes;
 }
 
 void BM_ReadPngVsLibpng(benchmark::State& state) {
@@ -146,5 +167,17 @@ void BM_ReadJpegVsLibjpeg(benchmark::State& state) {
   Compare(state, file, ReadJPEG, DirectJpeg);
 }
 BENCHMARK(BM_ReadJpegVsLibjpeg)->Unit(benchmark::kMillisecond);
+
+void BM_ReadZgfVsZlib(benchmark::State& state) {
+  static const Bytes file = [] {
+    Surface picture(kWidth, kHeight, 0);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) picture.GetPixels()[y * picture.GetStride() + x] = PicturePixel(x, y);
+    }
+    return image_fixtures::MakeZgf(picture, ZGF_ZLIB);
+  }();
+  Compare(state, file, ReadZGF, DirectZgf);
+}
+BENCHMARK(BM_ReadZgfVsZlib)->Unit(benchmark::kMillisecond);
 
 }  // namespace

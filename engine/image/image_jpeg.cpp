@@ -1,4 +1,5 @@
-// JPEG through libjpeg: colour and grey images as opaque B, G, R, A rows.
+// JPEG through libjpeg: colour and grey images as opaque B, G, R, A rows. libjpeg takes its
+// working memory from its own manager, which cannot be given the shared decode buffer.
 // jpeglib.h needs size_t and FILE declared before it.
 #include <csetjmp>
 #include <cstdio>

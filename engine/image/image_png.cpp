@@ -1,10 +1,12 @@
-// PNG through libpng: every colour type turned into 8-bit B, G, R, A rows.
+// PNG through libpng: every colour type turned into 8-bit B, G, R, A rows. libpng's working
+// memory, its zlib stream's included, comes from the shared decode buffer.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstring>
 
 #include "engine/image/image_formats.h"
+#include "engine/image/image_scratch.h"
 #include "engine/image/image_surface.h"
 
 namespace {
@@ -25,6 +27,12 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
   source->position += static_cast<std::uint32_t>(length);
 }
 
+png_voidp ArenaAllocate(png_structp png, png_alloc_size_t size) {
+  return static_cast<ScratchArena*>(png_get_mem_ptr(png))->Allocate(size);
+}
+
+void ArenaFree(png_structp png, png_voidp memory) { static_cast<ScratchArena*>(png_get_mem_ptr(png))->Free(memory); }
+
 // Turns every colour type and depth into 8-bit samples with alpha, in B, G, R, A order.
 void SetTransformations(png_structp png, png_infop info) {
   const int colourType = png_get_color_type(png, info);
@@ -43,8 +51,9 @@ void SetTransformations(png_structp png, png_infop info) {
 
 // Decodes into a new surface. libpng's errors jump back into this frame, which holds only
 // plain data (the surface by a plain pointer), so the jump passes no destructor.
-Surface* DecodePng(PngSource* source) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+Surface* DecodePng(PngSource* source, ScratchArena* arena) {
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr, arena, ArenaAllocate,
+                                             ArenaFree);
   if (png == nullptr) return nullptr;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -87,5 +96,6 @@ Surface* ReadPNG(const void* data, std::uint32_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   if (png_sig_cmp(bytes, 0, kSignatureSize) != 0) return nullptr;
   PngSource source{bytes, size, 0};
-  return DecodePng(&source);
+  ScratchArena arena;
+  return arena.Ready() ? DecodePng(&source, &arena) : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/image/image_formats.h"
+#include "engine/image/image_scratch.h"
 #include "engine/image/image_surface.h"
 #include "engine/little_endian.h"
 #include "platform/file_system.h"
@@ -37,6 +38,31 @@ bool ParseHeader(const std::uint8_t* p, std::uint32_t size, ZgfHeader* h) {
   return h->width != 0 && h->height != 0 && h->width <= h->pitch && h->payloadSize <= size - kZgfHeaderSize;
 }
 
+voidpf ArenaAllocate(voidpf arena, uInt items, uInt size) {
+  return static_cast<ScratchArena*>(arena)->Allocate(std::size_t{items} * size);
+}
+
+void ArenaFree(voidpf arena, voidpf memory) { static_cast<ScratchArena*>(arena)->Free(memory); }
+
+// zlib's one-shot uncompress, with the stream's working memory from the shared decode buffer:
+// true only for a whole stream that fits into room bytes.
+bool Inflate(const std::uint8_t* in, std::uint32_t inSize, void* out, std::size_t room) {
+  ScratchArena arena;
+  if (!arena.Ready()) return false;
+  z_stream stream{};
+  stream.zalloc = ArenaAllocate;
+  stream.zfree = ArenaFree;
+  stream.opaque = &arena;
+  stream.next_in = const_cast<Bytef*>(in);
+  stream.avail_in = inSize;
+  stream.next_out = static_cast<Bytef*>(out);
+  stream.avail_out = static_cast<uInt>(room);
+  if (inflateInit(&stream) != Z_OK) return false;
+  const bool whole = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+  inflateEnd(&stream);
+  return whole;
+}
+
 bool WriteAll(std::FILE* file, const void* data, std::size_t size) {
   return std::fwrite(data, 1, size, file) == size && std::fflush(file) == 0;
 }
@@ -54,10 +80,7 @@ Surface* ReadZGF(const void* data, std::uint32_t size) {
   const std::size_t room = static_cast<std::size_t>(surface->GetPitch()) * surface->GetHeight();
   const std::uint8_t* payload = bytes + kZgfHeaderSize;
   if (header.compression == ZGF_ZLIB) {
-    uLongf length = room;
-    if (uncompress(reinterpret_cast<Bytef*>(surface->GetPixels()), &length, payload, header.payloadSize) != Z_OK) {
-      return nullptr;
-    }
+    if (!Inflate(payload, header.payloadSize, surface->GetPixels(), room)) return nullptr;
   } else if (header.compression != ZGF_NO_PIXELS) {
     if (header.payloadSize > room) return nullptr;
     std::memcpy(surface->GetPixels(), payload, header.payloadSize);

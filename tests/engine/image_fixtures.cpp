@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include "engine/image/image_formats.h"
+
 namespace image_fixtures {
 
 ARGB Pattern(int x, int y) {
@@ -58,6 +60,19 @@ Bytes MakeBmp(int bitCount, int width, int height, const PixelFn& pixel) {
     }
   }
   return b;
+}
+
+Bytes MakeZgf(const Surface& surface, std::uint8_t compression) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return {};
+  Bytes bytes;
+  if (WriteZGF(&surface, file, compression)) {
+    bytes.resize(static_cast<std::size_t>(std::ftell(file)));
+    std::rewind(file);
+    if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size()) bytes.clear();
+  }
+  std::fclose(file);
+  return bytes;
 }
 
 Bytes MakeTga(int width, int height, bool topDown, int alphaBits, const PixelFn& pixel) {

@@ -25,6 +25,9 @@ Bytes MakeBmp(int bitCount, int width, int height, const PixelFn& pixel);
 // A 32-bit true-colour TGA; topDown sets descriptor bit 5, alphaBits the low four bits.
 Bytes MakeTga(int width, int height, bool topDown, int alphaBits, const PixelFn& pixel);
 
+// The surface as the ZGF writer stores it; empty when it cannot be written.
+Bytes MakeZgf(const Surface& surface, std::uint8_t compression);
+
 struct PngLayout {
   int colourType;  // a PNG_COLOR_TYPE_*
   int bitDepth = 8;

@@ -16,6 +16,7 @@ using image_fixtures::At;
 using image_fixtures::Bytes;
 using image_fixtures::MakeBmp;
 using image_fixtures::MakeTga;
+using image_fixtures::MakeZgf;
 using image_fixtures::OpaquePattern;
 using image_fixtures::Pattern;
 using image_fixtures::PutU32;
@@ -54,16 +55,6 @@ void ExpectPixels(const Surface* s, int width, int height, const image_fixtures:
   }
 }
 
-Bytes WriteZgfBytes(const Surface& s, std::uint8_t compression) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_TRUE(WriteZGF(&s, file, compression));
-  Bytes bytes(static_cast<std::size_t>(std::ftell(file)));
-  std::rewind(file);
-  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
-  std::fclose(file);
-  return bytes;
-}
-
 std::unique_ptr<Surface> PatternSurface(int width, int height) {
   auto s = std::make_unique<Surface>(width, height, 0x7E7E7E7E);
   for (int y = 0; y < height; ++y) {
@@ -77,7 +68,7 @@ TEST(ImageZgf, WrittenAndReadBackWithEveryCompression) {
   const Surface& original = *patterned;
   for (std::uint8_t compression : {ZGF_ZLIB, std::uint8_t{0}, std::uint8_t{7}}) {
     SCOPED_TRACE(static_cast<int>(compression));
-    const Bytes bytes = WriteZgfBytes(original, compression);
+    const Bytes bytes = MakeZgf(original, compression);
     ASSERT_GT(bytes.size(), kZgfHeaderSize);
     EXPECT_EQ(std::memcmp(bytes.data(), "\x89ZGF", 4), 0);
     auto read = Read(ReadZGF, bytes);
@@ -131,11 +122,11 @@ TEST(ImageZgf, ShortStreamKeepsTransparentTailTruncatedStreamFails) {
   const auto tall = PatternSurface(4, 6);
   const auto small = PatternSurface(4, 2);
   // A complete stream of two rows in a file that declares six.
-  Bytes twoRows = WriteZgfBytes(*small, ZGF_ZLIB);
+  Bytes twoRows = MakeZgf(*small, ZGF_ZLIB);
   PutU32(twoRows, 24, 6);
   ExpectPixels(Read(ReadZGF, twoRows).get(), 4, 6, [](int x, int y) { return y < 2 ? Pattern(x, y) : 0u; });
   // The same stream cut short, and one with a damaged byte.
-  Bytes full = WriteZgfBytes(*tall, ZGF_ZLIB);
+  Bytes full = MakeZgf(*tall, ZGF_ZLIB);
   Bytes cut(full.begin(), full.end() - 6);
   PutU32(cut, 36, static_cast<std::uint32_t>(cut.size() - kZgfHeaderSize));
   EXPECT_EQ(Read(ReadZGF, cut), nullptr);
