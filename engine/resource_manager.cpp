@@ -8,6 +8,7 @@
 
 #include "engine/animation.h"
 #include "engine/file_data.h"
+#include "engine/image/image_formats.h"
 #include "engine/runtime.h"
 #include "engine/sound.h"
 #include "engine/texture.h"
@@ -20,6 +21,18 @@ namespace {
 ResourceManager* g_manager = nullptr;
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Textures and animations are built from the skin before the window opens: the file of one
+// that fails is named, so that a start that fails says which.
+void LogBuildFailure(ResourceType type, const char* fullName, const char* fileName) {
+  if (fullName == nullptr) fullName = "";
+  if (type == RES_TEXTURE) {
+    EngineLog(LOG_INFO, "Can't create texture %s from '%s'! (missing, not an image, or more than %d pixels)",
+              fullName, fileName, static_cast<int>(kMaxImagePixels));
+  } else if (type == RES_ANIMATION) {
+    EngineLog(LOG_INFO, "Can't create animation %s from '%s'!", fullName, fileName);
+  }
+}
 
 bool CopyName(char* out, std::size_t outSize, const char* name) {
   std::size_t length = std::strlen(name);
@@ -109,7 +122,11 @@ int ResourceEntry::Load(ResourceType type, const char* fullName, const void* dat
       object_ = LoadStream(source, sourceSize);
       break;
   }
-  if (inMemory) SetFileName(kMemoryResource);
+  if (inMemory) {
+    SetFileName(kMemoryResource);
+  } else if (object_ == 0) {
+    LogBuildFailure(type, fullName, filename_);
+  }
   return object_ != 0 ? 1 : 0;
 }
 

@@ -30,6 +30,13 @@ inline constexpr platform::WPARAM RESLOAD_PROGRESS = 1;  // lParam: total (low w
 inline constexpr platform::WPARAM RESLOAD_DONE = 2;
 inline constexpr platform::WPARAM RESLOAD_FAILED = 3;
 
+// The skin lists 174 packs and resources, and its longest animation has 55 frames. Every entry
+// and every frame costs memory, and every texture entry an image of its own, however small the
+// file: a description that lists more than kMaxDescriptionEntries, or an animation of more than
+// kMaxAnimationFrames frames, is refused whole.
+inline constexpr std::size_t kMaxDescriptionEntries = 1024;
+inline constexpr std::uint32_t kMaxAnimationFrames = 1024;
+
 inline constexpr std::size_t kResourceNameSize = 260;
 inline constexpr char kDefaultNameSpace[] = "PUBLIC";
 // The file name of an entry whose bytes came from memory.

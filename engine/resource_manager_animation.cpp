@@ -18,6 +18,7 @@ constexpr char kDataError[] = "加载动画 %s 时动画数据异常!";
 constexpr char kScriptError[] = "加载动画 %s 时动画脚本异常!";
 constexpr char kNoFrames[] = "获取动画 %s 的帧数据失败!(size=%d,%d)";
 constexpr char kCreateFailed[] = "创建动画数据 %s 失败!";
+constexpr char kTooManyFrames[] = "Animation %s has more than %d frames!";
 constexpr std::size_t kPieceSize = 32;  // one number of a pair or rectangle: at most 31 characters
 
 const char* SafeName(const char* name) { return name != nullptr ? name : ""; }
@@ -146,6 +147,10 @@ Animation* ResourceManager::LoadAnimationData(const char* resName, const void* d
     EngineLog(LOG_INFO, kNoFrames, name, header.width, header.height);
     return nullptr;
   }
+  if (header.frameCount > kMaxAnimationFrames) {
+    EngineLog(LOG_INFO, kTooManyFrames, name, static_cast<int>(kMaxAnimationFrames));
+    return nullptr;
+  }
   std::unique_ptr<Animation> animation(new (std::nothrow) Animation(header));
   if (!animation) {
     EngineLog(LOG_INFO, kCreateFailed, name);
@@ -209,6 +214,10 @@ Animation* ResourceManager::LoadAnimationXml(const char* resName, const char* da
     return nullptr;
   }
   for (int index = 0; node != 0; node = parser.FindNextSiblingElement(node, "aniframe"), ++index) {
+    if (index == static_cast<int>(kMaxAnimationFrames)) {
+      EngineLog(LOG_INFO, kTooManyFrames, name, static_cast<int>(kMaxAnimationFrames));
+      return nullptr;
+    }
     AnimFrame frame{};
     if (!CopyKeyword(parser.AttributeNoCase(node, "keyword", ""), frame.keyword)) frame.keyword[0] = '\0';
     const char* texture = EitherAttribute(parser, node, "texture", "texresname");

@@ -38,6 +38,26 @@ constexpr TypeElement kTypeElements[] = {
     {RES_EFFECT, "effect"},    {RES_STREAM, "stream"},
 };
 
+std::size_t CountElements(XmlParser& parser, XmlHandle group, const char* element) {
+  std::size_t count = 0;
+  for (XmlHandle node = parser.FindChildElement(group, element); node != 0;
+       node = parser.FindNextSiblingElement(node, element)) {
+    ++count;
+  }
+  return count;
+}
+
+// Whether the groups from root on list more packs and resources than a description may.
+bool ListsTooMany(XmlParser& parser, XmlHandle root) {
+  std::size_t count = 0;
+  for (XmlHandle group = root; group != 0; group = parser.FindNextSiblingElement(group, "resources")) {
+    count += CountElements(parser, group, "packet");
+    for (const TypeElement& t : kTypeElements) count += CountElements(parser, group, t.element);
+    if (count > kMaxDescriptionEntries) return true;
+  }
+  return false;
+}
+
 // The document's root element, from memory (size > 0) or from the named file on disk; 0 with
 // the log line when it cannot be read. A file's folder becomes the prefix of the names it lists.
 XmlHandle OpenDescription(XmlParser& parser, const void* nameOrData, std::uint32_t size, std::string& prefix) {
@@ -63,10 +83,10 @@ XmlHandle OpenDescription(XmlParser& parser, const void* nameOrData, std::uint32
 
 int ResourceManager::LoadResourceXml(const void* nameOrData, std::uint32_t size, const char* password,
                                      int immediate) {
+  // Data in memory is not text to show.
+  const char* name = size == 0 && nameOrData != nullptr ? static_cast<const char*>(nameOrData) : kMemoryResource;
   std::unique_ptr<XmlParser, ParserRelease> parser(XmlParser::Create());
   if (!parser) {
-    // Data in memory is not text to show.
-    const char* name = size == 0 && nameOrData != nullptr ? static_cast<const char*>(nameOrData) : kMemoryResource;
     EngineLog(LOG_INFO, "Can't create xml parser! '%s'", name);
     return 0;
   }
@@ -75,6 +95,11 @@ int ResourceManager::LoadResourceXml(const void* nameOrData, std::uint32_t size,
   if (root == 0) return 0;
   if (!NamesEqualNoCase(parser->Name(root, ""), "resources")) {
     EngineLog(LOG_INFO, "XML Loading document parser failure![resources note error]");
+    return 0;
+  }
+  if (ListsTooMany(*parser, root)) {
+    EngineLog(LOG_INFO, "Resource description '%s' lists more than %d packs and resources!", name,
+              static_cast<int>(kMaxDescriptionEntries));
     return 0;
   }
   for (XmlHandle group = root; group != 0; group = parser->FindNextSiblingElement(group, "resources")) {

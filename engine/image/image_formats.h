@@ -7,6 +7,11 @@
 
 #include "engine/surface.h"
 
+// Skin images have up to 0.6 million pixels (the largest is 576 x 976) and strips up to 3960
+// pixels wide. An image may have seven times that, 4 Mi pixels (16 MB decoded), on a side of
+// up to kMaxSurfaceSide: a file that claims more is refused before anything is made of it.
+inline constexpr std::int64_t kMaxImagePixels = std::int64_t{1} << 22;
+
 // The engine's own format: a 48-byte header, then a surface's whole pixel buffer.
 inline constexpr std::uint32_t kZgfHeaderSize = 48;
 inline constexpr std::uint32_t kZgfVersion = 0x020004B8;

@@ -2,7 +2,7 @@
 
 std::uint32_t ImageBufferSize(std::int64_t width, std::int64_t height) {
   if (width < 1 || height < 1 || width > kMaxSurfaceSide || height > kMaxSurfaceSide) return 0;
-  if (std::int64_t{SurfaceStride(static_cast<int>(width))} * height > kMaxSurfacePixels) return 0;
+  if (width * height > kMaxImagePixels) return 0;
   return static_cast<std::uint32_t>(width * height * 4);
 }
 

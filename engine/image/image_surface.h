@@ -3,10 +3,11 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/image/image_formats.h"
 #include "engine/surface.h"
 
-// width x height x 4 for an image the engine takes (each side from 1 to kMaxSurfaceSide, its
-// surface within kMaxSurfacePixels); 0 for any other size.
+// width x height x 4 for an image the engine takes (each side from 1 to kMaxSurfaceSide, at
+// most kMaxImagePixels pixels); 0 for any other size.
 std::uint32_t ImageBufferSize(std::int64_t width, std::int64_t height);
 
 // A new transparent surface, or null when it cannot be made.

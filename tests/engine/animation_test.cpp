@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim_player.h"
 #include "engine/texture.h"
@@ -190,6 +191,23 @@ TEST_F(AnimationTest, PackedDataIsCheckedAgainstItsLength) {
   EXPECT_EQ(Packed(notMagic, "PUBLIC.quiet"), nullptr);
   EXPECT_EQ(Packed("\x89\x41", "PUBLIC.quiet"), nullptr);
   EXPECT_EQ(log_.Text(), before);
+}
+
+// Each frame costs memory however short its record: both forms hold at most 1024 frames.
+TEST_F(AnimationTest, AtMost1024FramesInEitherForm) {
+  PackedFrame f;
+  f.texture = "t";
+  for (std::uint32_t frames : {kMaxAnimationFrames, kMaxAnimationFrames + 1}) {
+    SCOPED_TRACE(frames);
+    std::string xml = "<animation>";
+    for (std::uint32_t i = 0; i < frames; ++i) xml += "<aniframe texture=\"t\"/>";
+    xml += "</animation>";
+    const bool taken = frames <= kMaxAnimationFrames;
+    EXPECT_EQ(Xml(xml, "PUBLIC.xml") != nullptr, taken);
+    EXPECT_EQ(Packed(PackedAnimation(0, 0, 0, std::vector<PackedFrame>(frames, f)), "PUBLIC.packed") != nullptr, taken);
+  }
+  EXPECT_TRUE(log_.Has("Animation PUBLIC.xml has more than 1024 frames!"));
+  EXPECT_TRUE(log_.Has("Animation PUBLIC.packed has more than 1024 frames!"));
 }
 
 TEST_F(AnimationTest, TheBytesChooseTheReader) {

@@ -89,6 +89,16 @@ TEST(ImagePng, RefusedAndBrokenFiles) {
   EXPECT_EQ(At(*next, 39, 29), Pattern(39, 29));
 }
 
+// A few kilobytes of PNG can hold a picture of any size: past 4 Mi pixels it is refused.
+TEST(ImagePng, ImagesOfAtMostFourMebipixels) {
+  const auto black = [](int, int) -> ARGB { return 0xFF000000; };
+  const Bytes largest = MakePng(2048, 2048, {PNG_COLOR_TYPE_GRAY}, black);
+  const Bytes tooLarge = MakePng(2049, 2048, {PNG_COLOR_TYPE_GRAY}, black);
+  ASSERT_LT(tooLarge.size(), 20000u);
+  EXPECT_NE(Read(ReadPNG, largest), nullptr);
+  EXPECT_EQ(Read(ReadPNG, tooLarge), nullptr);
+}
+
 TEST(ImageJpeg, ColourMatchesLibjpegRgbOutput) {
   const Bytes jpeg = MakeJpeg(37, 21, false, OpaquePattern);
   int width = 0, height = 0, components = 0;

@@ -165,6 +165,22 @@ TEST(ImageZgf, HostileHeadersRefused) {
   EXPECT_EQ(ReadZGF(nullptr, 100), nullptr);
 }
 
+// A small file may claim a huge image: past 4 Mi pixels nothing is made of it.
+TEST(ImageZgf, ImagesOfAtMostFourMebipixels) {
+  struct Case {
+    std::uint32_t width, height;
+    bool taken;
+  } const cases[] = {
+      {2048, 2048, true}, {16384, 256, true}, {2049, 2048, false}, {16384, 257, false}, {8000, 8000, false},
+  };
+  for (const Case& c : cases) {
+    Bytes file = ZgfHeader(c.width, c.height, ZGF_NO_PIXELS, 0);
+    file.push_back(0);
+    std::unique_ptr<Surface> s = Read(ReadZGF, file);
+    EXPECT_EQ(s != nullptr, c.taken) << c.width << " x " << c.height;
+  }
+}
+
 TEST(ImageBmp, BottomUpAndTopDownIn24And32Bits) {
   for (int bits : {24, 32}) {
     for (int height : {3, -3}) {

@@ -1,5 +1,6 @@
 #include "engine/resource_manager.h"
 
+#include <png.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -225,6 +226,58 @@ TEST_F(ResourceTest, DescriptionsThatCannotBeReadAnswerZero) {
   EXPECT_EQ(LoadResourceXml("", 0, nullptr, 0), 0);
   work_.Write("empty.xml", "");
   EXPECT_EQ(LoadResourceXml("empty.xml", 0, nullptr, 0), 0);
+}
+
+// Every entry costs memory, every texture entry an image of its own however small the file:
+// a description of more than 1024 packs and resources, counted over its groups, is refused
+// before anything of it is registered.
+TEST_F(ResourceTest, ADescriptionOfMoreThan1024EntriesIsRefusedWhole) {
+  struct Case {
+    std::size_t effects;
+    bool fromFile;
+    int result;
+  } const cases[] = {{1022, true, 1}, {1023, true, 0}, {1023, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.effects);
+    std::string xml = "<resources><packet filename=\"none.dat\"/>";
+    for (std::size_t i = 0; i < c.effects; ++i) {
+      if (i == c.effects / 2) xml += "</resources><resources name=\"B\">";
+      xml += "<effect filename=\"e.wav\" resname=\"e" + std::to_string(i) + "\"/>";
+    }
+    xml += "<texture filename=\"t.bmp\" resname=\"t\"/></resources>";
+    work_.Write("big.xml", xml);
+    EXPECT_EQ(c.fromFile ? LoadResourceXml("big.xml", 0, nullptr, 0) : LoadXml(xml), c.result);
+    EXPECT_EQ(Manager().Exists(RES_TEXTURE, "B.t"), c.result);
+    ResourceManager::Destroy();
+  }
+  // Only the description that was read tried its pack.
+  const std::string text = log_.Text();
+  EXPECT_EQ(text.find("Can't attach pack"), text.rfind("Can't attach pack"));
+  EXPECT_TRUE(log_.Has("Resource description 'big.xml' lists more than 1024 packs and resources!"));
+  EXPECT_TRUE(log_.Has("Resource description '[MEMORYRESOURCE]' lists more than 1024 packs and resources!"));
+}
+
+// A skin file that fails to build is named in the log, whatever the reader said.
+TEST_F(ResourceTest, ATextureOrAnimationThatCannotBeBuiltNamesItsFile) {
+  const auto black = [](int, int) -> ARGB { return 0xFF000000; };
+  const image_fixtures::Bytes huge = image_fixtures::MakePng(2049, 2048, {PNG_COLOR_TYPE_GRAY}, black);
+  work_.Write("huge.png", std::string(huge.begin(), huge.end()));
+  work_.Write("empty.xml", "");
+  ASSERT_EQ(LoadXml("<resources><texture filename=\"huge.png\" resname=\"huge\"/>"
+                    "<texture filename=\"gone.bmp\" resname=\"gone\"/>"
+                    "<animation filename=\"empty.xml\" resname=\"empty\"/></resources>",
+                    1),
+            1);
+  EXPECT_EQ(GetResource(RES_TEXTURE, "huge"), 0u);
+  EXPECT_EQ(GetResource(RES_TEXTURE, "gone"), 0u);
+  EXPECT_EQ(GetResource(RES_ANIMATION, "empty"), 0u);
+  for (const char* line : {
+           "Can't create texture PUBLIC.huge from 'huge.png'! (missing, not an image, or more than 4194304 pixels)",
+           "Can't create texture PUBLIC.gone from 'gone.bmp'!",
+           "Can't create animation PUBLIC.empty from 'empty.xml'!",
+       }) {
+    EXPECT_TRUE(log_.Has(line)) << line << "\n" << log_.Text();
+  }
 }
 
 TEST_F(ResourceTest, ALaterGroupAddsToAnEarlierAndANameTooLongIsRefused) {
