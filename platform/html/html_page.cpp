@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -25,6 +27,10 @@ constexpr std::size_t kMaxGlyphCacheBytes = 16u << 20;
 // Appended text that ends a line at the page's own open elements starts a new block once the
 // last block holds this many fragments: a fragment lays out only its own block again.
 constexpr int kBlockFragments = 64;
+// A block that holds this many ends before the next fragment wherever its text has got to
+// (markup the flow reading cannot follow, lines left inside elements the page did not leave
+// open): what follows starts again at the page's own open elements.
+constexpr int kMaxBlockFragments = 4 * kBlockFragments;
 // Where a block's lines begin and end: a block that takes no room and draws nothing.
 constexpr char kMarker[] =
     "<div style=\"display:block;margin:0;padding:0;border:0;height:0;float:none;position:static\"></div>";
@@ -186,12 +192,6 @@ litehtml::context& SharedContext() {
   return *context;
 }
 
-// A fragment waiting to be added to the document, and the open elements it goes into.
-struct PendingFragment {
-  std::vector<std::string> path;
-  std::string html;
-};
-
 litehtml::element::ptr LastChildNamed(const litehtml::element::ptr& parent, const std::string& name) {
   for (std::size_t i = parent->get_children_count(); i-- > 0;) {
     litehtml::element::ptr child = parent->get_child(static_cast<int>(i));
@@ -200,9 +200,18 @@ litehtml::element::ptr LastChildNamed(const litehtml::element::ptr& parent, cons
   return nullptr;
 }
 
-litehtml::element::ptr ElementAt(const litehtml::document::ptr& document, const std::vector<std::string>& path) {
+// The element at path below the body, as far as the document has it: *found is how many of
+// the path's steps it took.
+litehtml::element::ptr ElementAt(const litehtml::document::ptr& document, const std::vector<std::string>& path,
+                                 std::size_t* found) {
+  *found = 0;
   litehtml::element::ptr parent = document && document->root() ? LastChildNamed(document->root(), "body") : nullptr;
-  for (const std::string& name : path) parent = parent ? LastChildNamed(parent, name) : nullptr;
+  for (const std::string& name : path) {
+    litehtml::element::ptr child = parent ? LastChildNamed(parent, name) : nullptr;
+    if (!child) break;
+    parent = std::move(child);
+    ++*found;
+  }
   return parent;
 }
 
@@ -241,147 +250,288 @@ bool AppendChildren(litehtml::document& document, const litehtml::element::ptr& 
   return true;
 }
 
-}  // namespace
+litehtml::element::ptr LastChild(const litehtml::element::ptr& parent) {
+  std::size_t count = parent->get_children_count();
+  return count > 0 ? parent->get_child(static_cast<int>(count - 1)) : nullptr;
+}
 
-namespace {
+litehtml::element::ptr AppendMarker(litehtml::document& document, const litehtml::element::ptr& parent) {
+  return AppendChildren(document, parent, kMarker) ? LastChild(parent) : nullptr;
+}
 
-// A run of the page laid out as a document of its own: the page's text up to where appending
-// began, then its own fragments after a start marker. The first block holds the page's text
-// and its first fragments, without a marker. A block is drawn only between where its lines
-// begin and where the next block's begin, moved to its place on the page.
+// A run of the page laid out as a document of its own: the page's own text, then, where
+// appended text lands, a start marker and the block's fragments. The first block has no start
+// marker; every block but the last ends with an end marker. A block is drawn only between
+// where its lines begin and where the next block's begin, moved to its place on the page.
+// Its layout is kept, its document only while it is needed; it is made again from the page's
+// text and the block's own when the block is needed again.
 struct Block {
-  litehtml::document::ptr document;
-  litehtml::element::ptr start;  // null for the first block
-  litehtml::element::ptr end;    // null for the last
+  std::string text;  // its fragments as written, UTF-8
   int fragments = 0;
+  bool sealed = false;  // a later block follows
+  litehtml::document::ptr document;
+  litehtml::element::ptr start;
+  litehtml::element::ptr end;
+  bool current = false;    // the document holds the text (and the end marker once sealed)
+  int renderedWidth = -1;  // the width the document is laid out for
+  bool shown = false;      // the last drawing showed it
+  // Its layout at laidWidth.
   int laidWidth = -1;
-  int offset = 0;                // page y of the document's y 0
-  long long top = INT32_MIN;     // the page rows it shows, top to bottom
-  long long bottom = INT32_MAX;
+  int startY = 0;  // where its lines begin in its document
+  int height = 0;  // the rows it shows
+  int width = 0;
+  long long top = 0;  // where it begins on the page
 };
 
 }  // namespace
 
 struct HtmlPage::Impl final : litehtml::document_container {
-  std::string source;
-  std::vector<Block> blocks;
-  bool sourceChanged = true;
-  // The text the blocks start from and the open elements it leaves.
+  static constexpr std::size_t kNone = SIZE_MAX;
+
+  // The page's own text: what was set, or the first text written to an empty page. Every
+  // later write is a fragment appended at its end.
   std::string prefix;
+  bool started = false;
+  // The page's own text as it is laid out, and the open elements its end leaves.
+  std::string prefixText;
   std::vector<std::string> prefixOpen;
-  // What the source's end leaves open, and the fragments not yet in the document.
-  HtmlFlow flow;
-  std::vector<PendingFragment> pending;
+  bool prefixRead = false;
+  std::deque<Block> blocks = std::deque<Block>(1);
+  HtmlFlow flow;  // where the next fragment lands
+  std::size_t bytes = 0;  // of the source
+  int fragments = 0;
+  bool placed = false;
   int viewWidth = 0;
   int viewHeight = 0;
   int width = 0;
-  std::size_t hovered = 0;
+  std::size_t hovered = kNone;
   std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<Face>> faces;
   std::string clickedLink;
   bool clicked = false;
   bool overLink = false;
   Target* target = nullptr;
 
-  void Update() {
-    if (!sourceChanged && !pending.empty()) {
-      sourceChanged = !AppendPending();
-      pending.clear();
-    }
-    if (sourceChanged) Parse();
-    bool moved = false;
-    for (Block& b : blocks) {
-      if (b.laidWidth == viewWidth) continue;
-      b.document->render(std::max(viewWidth, 1));
-      b.laidWidth = viewWidth;
-      moved = true;
-    }
-    if (moved) Place();
+  void Reset(std::string text) {
+    blocks.clear();
+    blocks.emplace_back();
+    prefix = std::move(text);
+    started = !prefix.empty();
+    prefixRead = false;
+    bytes = prefix.size();
+    fragments = 0;
+    placed = false;
+    hovered = kNone;
   }
 
-  void Parse() {
-    blocks.clear();
-    hovered = 0;
-    std::string text = LimitHtmlPage(source);
-    Block first;
-    first.document = litehtml::document::createFromUTF8(text.c_str(), this, &SharedContext());
-    if (first.document) blocks.push_back(std::move(first));
-    flow = HtmlFlow{};
-    FollowHtml(text, false, &flow);
-    // Text appended to a page the limits changed lands where only a whole parse can tell.
-    flow.certain = flow.certain && text == source;
-    prefix = std::move(text);
-    prefixOpen = flow.open;
-    sourceChanged = false;
+  void ReadPrefix() {
+    if (prefixRead) return;
+    prefixText = LimitHtmlPage(prefix);
+    // Where the reading cannot follow the page to its end, its lines land where it got to.
+    HtmlFlow read;
+    FollowHtml(prefixText, false, &read);
+    prefixOpen = std::move(read.open);
+    flow = HtmlFlow{prefixOpen, true};
+    prefixRead = true;
+  }
+
+  bool Fits(std::size_t more, std::size_t maxBytes) const { return more <= maxBytes && bytes <= maxBytes - more; }
+
+  bool Append(std::string_view utf8, std::size_t maxBytes) {
+    utf8 = utf8.substr(0, utf8.find('\0'));
+    if (!started) {
+      if (utf8.size() > maxBytes) return false;
+      Reset(std::string(utf8));
+      started = true;
+      return true;
+    }
+    while (!Fits(utf8.size(), maxBytes) && DropOldest()) {}
+    if (!Fits(utf8.size(), maxBytes)) return false;
+    ReadPrefix();
+    if (EndsBlock()) StartBlock();
+    AddFragment(utf8);
+    while (fragments > HtmlPage::kMaxFragments && DropOldest()) {}
+    return true;
+  }
+
+  // The fragment goes into the last block's document where the parser would put it; one the
+  // flow reading cannot follow has the block made again from its text, and the reading starts
+  // again from the block's start.
+  void AddFragment(std::string_view utf8) {
+    Block& b = blocks.back();
+    HtmlFlow next = flow;
+    bool followed = flow.certain && FollowHtml(utf8, true, &next);
+    bool added = followed && b.current && AppendAt(b, flow.open, utf8);
+    b.text.append(utf8);
+    ++b.fragments;
+    ++fragments;
+    bytes += utf8.size();
+    b.laidWidth = -1;
+    b.renderedWidth = -1;
+    b.current = added;
+    if (followed) {
+      flow = std::move(next);
+    } else {
+      flow = HtmlFlow{prefixOpen, true};
+      FollowHtml(b.text, true, &flow);
+    }
+  }
+
+  bool AppendAt(Block& b, const std::vector<std::string>& path, std::string_view utf8) {
+    std::size_t found = 0;
+    litehtml::element::ptr parent = ElementAt(b.document, path, &found);
+    int depth = static_cast<int>(path.size()) + 2;  // html and body
+    return parent && found == path.size() &&
+           AppendChildren(*b.document, parent, LimitHtmlFragment(utf8, depth));
+  }
+
+  // The last block ends before the next fragment once it is full and its lines end at the
+  // page's own open elements with nothing in them that could reach past their end, or once it
+  // holds the most a block may.
+  bool EndsBlock() {
+    const Block& b = blocks.back();
+    if (b.fragments >= kMaxBlockFragments) return true;
+    if (b.fragments < kBlockFragments || !flow.certain || flow.open != prefixOpen) return false;
+    if (!EnsureDocument(blocks.size() - 1)) return false;
+    std::size_t found = 0;
+    litehtml::element::ptr parent = ElementAt(b.document, prefixOpen, &found);
+    litehtml::element::ptr last = parent ? LastChild(parent) : nullptr;
+    return last && std::strcmp(last->get_tagName(), "br") == 0 && FlowsPlainly(parent);
+  }
+
+  void StartBlock() {
+    Block& last = blocks.back();
+    last.sealed = true;
+    last.laidWidth = -1;
+    last.renderedWidth = -1;
+    last.text.shrink_to_fit();
+    if (last.current) {
+      std::size_t found = 0;
+      litehtml::element::ptr parent = ElementAt(last.document, prefixOpen, &found);
+      last.end = parent ? AppendMarker(*last.document, parent) : nullptr;
+      last.current = last.end != nullptr;
+    }
+    blocks.emplace_back();
+    flow = HtmlFlow{prefixOpen, true};
+  }
+
+  // The oldest appended fragments leave, a block at a time (the first block keeps the page's
+  // own text); false when all there is to drop is in the last block.
+  bool DropOldest() {
+    std::size_t at = blocks.front().fragments > 0 ? 0 : 1;
+    if (at + 1 >= blocks.size()) return false;
+    bytes -= blocks[at].text.size();
+    fragments -= blocks[at].fragments;
+    if (at == 0) {
+      blocks.front() = Block{};
+      blocks.front().sealed = true;
+    } else {
+      blocks.erase(blocks.begin() + 1);
+    }
+    if (hovered == at) {
+      hovered = kNone;
+    } else if (hovered != kNone && hovered > at) {
+      hovered -= at;
+    }
+    placed = false;
+    return true;
+  }
+
+  // Makes the block's document from the page's text and its own when it has none that holds
+  // them; false when litehtml made none.
+  bool EnsureDocument(std::size_t i) {
+    Block& b = blocks[i];
+    if (b.current) return true;
+    b.document = litehtml::document::createFromUTF8(prefixText.c_str(), this, &SharedContext());
+    b.start = nullptr;
+    b.end = nullptr;
+    b.renderedWidth = -1;
+    b.current = b.document != nullptr;
+    std::size_t found = 0;
+    litehtml::element::ptr parent = ElementAt(b.document, prefixOpen, &found);
+    if (!parent) return b.current;
+    if (i > 0) b.start = AppendMarker(*b.document, parent);
+    if (!b.text.empty()) AppendChildren(*b.document, parent, LimitHtmlFragment(b.text, static_cast<int>(found) + 2));
+    if (b.sealed) b.end = AppendMarker(*b.document, parent);
+    return true;
+  }
+
+  // Lays the block out for the view's width unless its layout (and, withDocument, its
+  // document) is laid out for it; true when its size may have changed.
+  bool LayOut(std::size_t i, bool withDocument) {
+    Block& b = blocks[i];
+    bool ready = b.current && b.renderedWidth == viewWidth;
+    if (b.laidWidth == viewWidth && (ready || !withDocument)) return false;
+    if (!EnsureDocument(i)) {
+      b.laidWidth = viewWidth;
+      b.height = 0;
+      b.width = 0;
+      return true;
+    }
+    if (b.renderedWidth != viewWidth) {
+      b.document->render(std::max(viewWidth, 1));
+      b.renderedWidth = viewWidth;
+    }
+    int startY = b.start ? b.start->get_placement().y : 0;
+    int endY = b.end ? b.end->get_placement().y : b.document->height();
+    bool changed = b.laidWidth != viewWidth || b.startY != startY || b.height != endY - startY ||
+                   b.width != b.document->width();
+    b.laidWidth = viewWidth;
+    b.startY = startY;
+    b.height = endY - startY;
+    b.width = b.document->width();
+    return changed;
   }
 
   // Each block's place on the page: it starts where the one before it ends.
   void Place() {
     width = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
+    long long top = 0;
+    for (Block& b : blocks) {
+      b.top = top;
+      top += b.height;
+      width = std::max(width, b.width);
+    }
+    placed = true;
+  }
+
+  // Documents go but for the last two blocks (with the view at the page's end, both are on
+  // it), those the last drawing showed and the one under the mouse.
+  void Release() {
+    for (std::size_t i = 0; i + 2 < blocks.size(); ++i) {
       Block& b = blocks[i];
-      if (i > 0) {
-        b.top = blocks[i - 1].bottom;
-        b.offset = static_cast<int>(std::clamp<long long>(b.top - b.start->get_placement().y, INT32_MIN, INT32_MAX));
-      }
-      b.bottom = b.end ? static_cast<long long>(b.end->get_placement().y) + b.offset : INT32_MAX;
-      width = std::max(width, b.document->width());
+      if (b.shown || i == hovered || !b.document) continue;
+      b.document = nullptr;
+      b.start = nullptr;
+      b.end = nullptr;
+      b.current = false;
+      b.renderedWidth = -1;
     }
   }
 
+  void Update() {
+    ReadPrefix();
+    bool moved = !placed;
+    for (std::size_t i = 0; i < blocks.size(); ++i) moved = LayOut(i, false) || moved;
+    if (moved) Place();
+    Release();
+  }
+
   int Height() const {
-    if (blocks.empty()) return 0;
-    long long h = static_cast<long long>(blocks.back().document->height()) + blocks.back().offset;
-    return static_cast<int>(std::clamp<long long>(h, 0, INT32_MAX));
+    const Block& b = blocks.back();
+    return static_cast<int>(std::clamp<long long>(b.top + b.height, 0, INT32_MAX));
+  }
+
+  // The page rows block i shows: the first from the top of everything, the last to its end.
+  std::pair<long long, long long> Rows(std::size_t i) const {
+    const Block& b = blocks[i];
+    return {i == 0 ? INT32_MIN : b.top, i + 1 == blocks.size() ? INT32_MAX : b.top + b.height};
   }
 
   // The block that shows page row y.
   std::size_t BlockAt(int y) const {
     std::size_t i = 0;
-    while (i + 1 < blocks.size() && blocks[i].bottom <= y) ++i;
+    while (i + 1 < blocks.size() && Rows(i).second <= y) ++i;
     return i;
-  }
-
-  // Adds the waiting fragments where the parser would have put them; false when the document
-  // is not what their paths expect (it is then parsed again whole).
-  bool AppendPending() {
-    if (blocks.empty()) return false;
-    for (const PendingFragment& f : pending) {
-      if (EndsBlock(f) && !StartBlock()) return false;
-      Block& b = blocks.back();
-      litehtml::element::ptr parent = ElementAt(b.document, f.path);
-      int depth = static_cast<int>(f.path.size()) + 2;  // html and body
-      if (!parent || !AppendChildren(*b.document, parent, LimitHtmlFragment(f.html, depth))) return false;
-      ++b.fragments;
-      b.laidWidth = -1;
-    }
-    return true;
-  }
-
-  // A fragment begins a new block when the last block is full and ends a line at the page's
-  // own open elements, with nothing in it that could reach past its end.
-  bool EndsBlock(const PendingFragment& f) const {
-    const Block& b = blocks.back();
-    if (b.fragments < kBlockFragments || f.path != prefixOpen) return false;
-    litehtml::element::ptr parent = ElementAt(b.document, f.path);
-    std::size_t count = parent ? parent->get_children_count() : 0;
-    litehtml::element::ptr last = count > 0 ? parent->get_child(static_cast<int>(count - 1)) : nullptr;
-    return last && std::strcmp(last->get_tagName(), "br") == 0 && FlowsPlainly(parent);
-  }
-
-  bool StartBlock() {
-    Block next;
-    next.document = litehtml::document::createFromUTF8(prefix.c_str(), this, &SharedContext());
-    litehtml::element::ptr start = ElementAt(next.document, prefixOpen);
-    litehtml::element::ptr end = ElementAt(blocks.back().document, prefixOpen);
-    if (!start || !end || !AppendChildren(*next.document, start, kMarker) ||
-        !AppendChildren(*blocks.back().document, end, kMarker)) {
-      return false;
-    }
-    next.start = start->get_child(static_cast<int>(start->get_children_count() - 1));
-    blocks.back().end = end->get_child(static_cast<int>(end->get_children_count() - 1));
-    blocks.back().laidWidth = -1;
-    blocks.push_back(std::move(next));
-    return true;
   }
 
   std::shared_ptr<Face> FindFace(const std::string& name, int size, int weight, bool italic) {
@@ -549,6 +699,7 @@ struct HtmlPage::Impl final : litehtml::document_container {
   }
 };
 
+
 HtmlPage::HtmlPage() : impl_(std::make_unique<Impl>()) {}
 
 HtmlPage::~HtmlPage() {
@@ -556,30 +707,17 @@ HtmlPage::~HtmlPage() {
   impl_->blocks.clear();
 }
 
-void HtmlPage::SetSource(std::string utf8) {
-  impl_->source = std::move(utf8);
-  impl_->sourceChanged = true;
-  impl_->pending.clear();
-}
+void HtmlPage::SetSource(std::string utf8) { impl_->Reset(std::move(utf8)); }
 
-bool HtmlPage::Append(std::string_view utf8, std::size_t maxBytes) {
-  Impl& p = *impl_;
-  if (utf8.size() > maxBytes || p.source.size() > maxBytes - utf8.size()) return false;
-  p.source.append(utf8);
-  // A fragment the flow reading can follow is added to the document as it stands; anything
-  // else has the whole source parsed again.
-  HtmlFlow next = p.flow;
-  if (!p.sourceChanged && !p.blocks.empty() && p.flow.certain && FollowHtml(utf8, true, &next)) {
-    p.pending.push_back(PendingFragment{p.flow.open, std::string(utf8)});
-    p.flow = std::move(next);
-  } else {
-    p.sourceChanged = true;
-    p.pending.clear();
-  }
-  return true;
-}
+bool HtmlPage::Append(std::string_view utf8, std::size_t maxBytes) { return impl_->Append(utf8, maxBytes); }
 
-const std::string& HtmlPage::GetSource() const { return impl_->source; }
+std::string HtmlPage::GetSource() const {
+  std::string source;
+  source.reserve(impl_->bytes);
+  source += impl_->prefix;
+  for (const Block& b : impl_->blocks) source += b.text;
+  return source;
+}
 
 void HtmlPage::Layout(int width, int height) {
   impl_->viewWidth = std::max(width, 0);
@@ -601,19 +739,33 @@ void HtmlPage::Draw(std::uint32_t* pixels, int pitch, int width, int height, POI
   Impl& p = *impl_;
   p.Update();
   if (pixels == nullptr || width <= 0 || height <= 0) return;
-  for (const Block& b : p.blocks) {
-    long long top = std::max<long long>(b.top - scroll.y, 0);
-    long long bottom = std::min<long long>(b.bottom - scroll.y, height);
-    if (top >= bottom) continue;
-    RECT band{INT32_MIN, static_cast<int>(top), INT32_MAX, static_cast<int>(bottom)};
-    Target target{pixels, pitch, width, height, {band}};
+  auto band = [&](std::size_t i) {
+    auto [top, bottom] = p.Rows(i);
+    return std::make_pair(std::max<long long>(top - scroll.y, 0), std::min<long long>(bottom - scroll.y, height));
+  };
+  // Blocks made again for the view may come out a pixel apart from their kept layout.
+  bool moved = false;
+  for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+    if (band(i).first < band(i).second) moved = p.LayOut(i, true) || moved;
+  }
+  if (moved) p.Place();
+  for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+    Block& b = p.blocks[i];
+    auto [top, bottom] = band(i);
+    b.shown = top < bottom;
+    if (!b.shown) continue;
+    p.LayOut(i, true);
+    if (!b.document) continue;
+    RECT rows{INT32_MIN, static_cast<int>(top), INT32_MAX, static_cast<int>(bottom)};
+    Target target{pixels, pitch, width, height, {rows}};
     p.target = &target;
-    litehtml::position clip(0, band.top, width, band.bottom - band.top);
-    long long y = static_cast<long long>(b.offset) - scroll.y;
+    litehtml::position clip(0, rows.top, width, rows.bottom - rows.top);
+    long long y = b.top - b.startY - scroll.y;
     b.document->draw(reinterpret_cast<litehtml::uint_ptr>(&target), -scroll.x,
                      static_cast<int>(std::clamp<long long>(y, INT32_MIN, INT32_MAX)), &clip);
     p.target = nullptr;
   }
+  p.Release();
 }
 
 namespace {
@@ -623,20 +775,19 @@ namespace {
 template <typename Call>
 bool OnBlockAt(HtmlPage::Impl& p, int y, Call call) {
   p.Update();
-  if (p.blocks.empty()) return false;
   std::size_t at = p.BlockAt(y);
   litehtml::position::vector boxes;
   bool changed = false;
-  if (at != p.hovered && p.hovered < p.blocks.size()) {
+  if (at != p.hovered && p.hovered < p.blocks.size() && p.blocks[p.hovered].document) {
     changed = p.blocks[p.hovered].document->on_mouse_leave(boxes) && !boxes.empty();
     boxes.clear();
   }
   p.hovered = at;
+  if (p.LayOut(at, true)) p.Place();
   const Block& b = p.blocks[at];
-  return call(*b.document, static_cast<int>(std::clamp<long long>(static_cast<long long>(y) - b.offset, INT32_MIN,
-                                                                   INT32_MAX)),
-              boxes) ||
-         changed;
+  if (!b.document) return changed;
+  long long docY = static_cast<long long>(y) - (b.top - b.startY);
+  return call(*b.document, static_cast<int>(std::clamp<long long>(docY, INT32_MIN, INT32_MAX)), boxes) || changed;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// One page of the HTML view: its UTF-8 source, the litehtml document made from it, the fonts
-// it uses, and drawing into ARGB pixels. The document is made again, lazily, whenever the
-// source or the width changes. One thread uses a page.
+// One page of the HTML view: its UTF-8 source, the litehtml documents made from it, the fonts
+// they use, and drawing into ARGB pixels. The page's own text (what is set, or the first text
+// written to an empty page) is followed by appended fragments, laid out in blocks of their own:
+// a fragment lays out only the last block again, and a block off the view keeps its layout
+// but not its document, so a long page costs little more than its text. One thread uses a page.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,15 +16,20 @@ namespace platform {
 
 class HtmlPage {
  public:
+  // A page holds at most this many appended fragments (the chat writes two a line): past it,
+  // or past the size its writer allows, the oldest leave, a block of them at a time.
+  static constexpr int kMaxFragments = 4096;
+
   HtmlPage();
   ~HtmlPage();
   HtmlPage(const HtmlPage&) = delete;
   HtmlPage& operator=(const HtmlPage&) = delete;
 
   void SetSource(std::string utf8);
-  // False, with nothing appended, when the source would pass maxBytes.
+  // Appends the text (up to a zero byte), the oldest fragments leaving when the source would
+  // pass maxBytes; false, with nothing appended, when it cannot be made to fit.
   bool Append(std::string_view utf8, std::size_t maxBytes);
-  const std::string& GetSource() const;
+  std::string GetSource() const;
 
   // Lays the page out for a view of width x height (only when something changed).
   void Layout(int width, int height);

@@ -28,7 +28,8 @@ namespace {
 
 constexpr char kClassName[] = "SHHtmlView";
 constexpr UINT kFetchDoneMessage = WM_USER + 1;
-// A document written into a view holds at most this much UTF-8.
+// A document written into a view holds at most this much UTF-8: past it, its oldest
+// appended text leaves.
 constexpr std::size_t kMaxDocumentBytes = 8u << 20;
 constexpr int kScrollBarWidth = 12;
 // A view is never larger than this on either side (its picture is kept whole).

@@ -78,7 +78,8 @@ class HtmlView {
   void SetOffline(bool offline) { offline_ = offline; }
 
   // Appends GBK html to the open document; a closed document is replaced by a new one first.
-  // False when the document would pass its size cap.
+  // The oldest appended text leaves when the document holds too much; false when html cannot
+  // be made to fit its size cap.
   bool Write(std::string_view html);
   // The document is complete; the next write starts a new one.
   void Close();

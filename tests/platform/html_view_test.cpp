@@ -1,8 +1,13 @@
 #include "platform/html/html_view.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -614,6 +619,101 @@ TEST(HtmlPageTest, ALongChatLooksAndAnswersAsTheWholePageParsed) {
   narrow.Draw(expected.data(), 400, 100, kHeight, POINT{0, y});
   grown.Draw(pixels.data(), 400, 100, kHeight, POINT{0, y});
   EXPECT_EQ(pixels, expected);
+}
+
+const char kChatHead[] =
+    "<html><head><style>body{font-size:12px}</style></head><body style=\"margin:2px\">Welcome<br>";
+
+// A chat line as the chat view writes it, of about textBytes bytes of text; the last one is red.
+std::string ChatLine(int i, std::size_t textBytes = 0, bool last = false) {
+  std::string text = "line " + std::to_string(i) + ": hello, anyone for a game?";
+  while (text.size() < textBytes) text += " word";
+  return std::string("<FONT COLOR=\"#") + (last ? "ff0000" : "204080") + "\">" + text + "</FONT>";
+}
+
+// The bytes the allocator has handed out; none when it does not count them (a sanitizer's).
+std::optional<std::size_t> HeapInUse() {
+  auto used = [] {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+  };
+  std::size_t before = used();
+  auto probe = std::make_unique<char[]>(1 << 20);
+  std::memset(probe.get(), 1, 1 << 20);
+  if (used() < before + (1 << 20)) return std::nullopt;
+  return used() - (1 << 20);
+}
+
+// Lines appended from..to, the page laid out after each and its end drawn now and then, as the
+// chat view scrolls to its end after each line.
+void AddChatLines(HtmlPage& page, int from, int to) {
+  std::vector<std::uint32_t> pixels(kWidth * kHeight);
+  for (int i = from; i < to; ++i) {
+    ASSERT_TRUE(page.Append(ChatLine(i), 1 << 24));
+    ASSERT_TRUE(page.Append("<BR>", 1 << 24));
+    page.Layout(kWidth, kHeight);
+    if (i % 16 == 0) page.Draw(pixels.data(), kWidth * 4, kWidth, kHeight, POINT{0, page.GetHeight() - kHeight});
+  }
+}
+
+TEST(HtmlPageTest, AWrittenPageKeepsLittleMoreThanItsSourceForEachLine) {
+  if (!HeapInUse()) GTEST_SKIP() << "the allocator does not count what it hands out";
+  HtmlPage page;
+  ASSERT_TRUE(page.Append(kChatHead, 1 << 24));
+  AddChatLines(page, 0, 300);
+  std::size_t heap = *HeapInUse();
+  std::size_t source = page.GetSource().size();
+  AddChatLines(page, 300, 1800);  // still under the cap
+  std::size_t heapGrowth = *HeapInUse() - heap;
+  std::size_t sourceGrowth = page.GetSource().size() - source;
+  ASSERT_GT(sourceGrowth, 1500u * 40);
+  EXPECT_LT(heapGrowth, 4 * sourceGrowth) << heapGrowth / 1500 << " bytes a line";
+}
+
+TEST(HtmlPageTest, PastItsCapsThePageLetsItsOldestLinesGoAndShowsEveryNewOne) {
+  struct Case {
+    const char* cap;
+    std::size_t textBytes;
+    std::size_t maxBytes;
+    int lines;
+  };
+  const Case cases[] = {
+      {"fragments", 0, 1 << 24, HtmlPage::kMaxFragments / 2 + 300},
+      {"bytes", 900, 256 << 10, 700},
+  };
+  for (const Case& c : cases) {
+    HtmlPage page;
+    ASSERT_TRUE(page.Append(kChatHead, c.maxBytes));
+    int hundredLines = 0;
+    int atCap = 0;
+    int highest = 0;
+    for (int i = 0; i < c.lines; ++i) {
+      ASSERT_TRUE(page.Append(ChatLine(i, c.textBytes, i + 1 == c.lines), c.maxBytes)) << c.cap << " line " << i;
+      ASSERT_TRUE(page.Append("<BR>", c.maxBytes));
+      page.Layout(kWidth, kHeight);
+      if (i == 99) hundredLines = page.GetHeight();
+      if (i + 1 == HtmlPage::kMaxFragments / 2) atCap = page.GetHeight();
+      highest = std::max(highest, page.GetHeight());
+    }
+    std::string source = page.GetSource();
+    EXPECT_LE(source.size(), c.maxBytes) << c.cap;
+    EXPECT_LE(Count(source, "<BR>"), static_cast<std::size_t>(HtmlPage::kMaxFragments / 2)) << c.cap;
+    EXPECT_EQ(source.rfind(kChatHead, 0), 0u) << c.cap << ": the page's own text stays";
+    EXPECT_EQ(source.find(">line 0:"), std::string::npos) << c.cap;
+    EXPECT_NE(source.find(">line " + std::to_string(c.lines - 1) + ":"), std::string::npos) << c.cap;
+    if (atCap > 0) {
+      EXPECT_LE(highest, atCap + hundredLines) << c.cap;
+    }
+    // What is left shows as its source parsed whole, the newest line at the end.
+    HtmlPage whole;
+    whole.SetSource(source);
+    whole.Layout(kWidth, kHeight);
+    ASSERT_EQ(page.GetHeight(), whole.GetHeight()) << c.cap;
+    int end = page.GetHeight() - kHeight;
+    std::vector<std::uint32_t> shown = DrawAt(page, end);
+    EXPECT_EQ(shown, DrawAt(whole, end)) << c.cap;
+    EXPECT_GT(std::count_if(shown.begin(), shown.end(), Red), 10) << c.cap;
+  }
 }
 
 TEST(HtmlSourceTest, TheFlowReadingFollowsChatMarkupOnly) {
