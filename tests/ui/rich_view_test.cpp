@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
+#include "platform/html/html_page.h"
 #include "platform/message_box.h"
 #include "platform/window/window.h"
 #include "tests/support/temp_dir.h"
@@ -177,6 +179,51 @@ TEST_F(RichViewTest, ALineAfterManyLongLinesStillShows) {
     green += g > r + 48 ? 1 : 0;
   }
   EXPECT_GT(green, 10u);
+}
+
+TEST_F(RichViewTest, PastItsCapTheChatLetsItsOldestLinesGoAndTheNewestShowsAndAnswers) {
+  uiRichView view;
+  Add(view);
+  WebView* web = view.GetView();
+  const int lines = platform::HtmlPage::kMaxFragments / 2 + 200;  // a text and a break each
+  int hundredLines = 0;
+  int atCap = 0;
+  int highest = 0;
+  for (int i = 0; i < lines; ++i) {
+    ASSERT_EQ(view.AppendText(("line " + std::to_string(i)).c_str(), 0xFF000000u), 1) << i;
+    ASSERT_EQ(view.AppendBreak(), 1);
+    ASSERT_EQ(view.ScrollToEnd(), 1);
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(web->GetDocSize(&w, &h), 1);
+    if (i == 99) hundredLines = h;
+    if (i + 1 == platform::HtmlPage::kMaxFragments / 2) atCap = h;
+    highest = std::max(highest, h);
+  }
+  EXPECT_LE(highest, atCap + hundredLines);
+  std::string page = Page(view);
+  EXPECT_EQ(page.rfind(kTemplate, 0), 0u);
+  EXPECT_EQ(page.find(">line 0<"), std::string::npos);
+  EXPECT_NE(page.find(">line " + std::to_string(lines - 1) + "<"), std::string::npos);
+
+  // The newest line is at the view's end, and its link answers a click.
+  ASSERT_EQ(view.AppendLink("LINKLINK", "http://example.test/newest"), 1);
+  ASSERT_EQ(view.ScrollToEnd(), 1);
+  platform::HtmlView* browser = web->GetBrowser();
+  const int w = 198;
+  const int h = 98;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+  ASSERT_TRUE(browser->Render(pixels.data(), w * 4, w, h));
+  int lowest = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < 60; ++x) lowest = (pixels[y * w + x] & 0xFFFFFFu) != 0xFFFFFFu ? y : lowest;
+  }
+  ASSERT_GT(lowest, h / 2);
+  Boxes().clear();
+  browser->LButtonDown(12, lowest - 3);
+  browser->LButtonUp(12, lowest - 3);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].text, "//example.test/newest");
 }
 
 TEST_F(RichViewTest, AClickedLinkToABlankPageLeavesTheChatOpen) {
