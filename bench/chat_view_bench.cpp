@@ -1,7 +1,10 @@
 // Appending chat lines to a page holding 20 000 lines against the same lines appended to a page
 // holding 100: each line is a coloured text and a break, then the page is laid out and its end
 // drawn, as the chat view does for every line. The ratio (20 000 / 100) should be at most 2.
+// The long page keeps only its latest lines; the heap it takes for each of them is reported
+// too (bytes_per_line_kept; its source is about 100 bytes a line).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -18,6 +21,18 @@ constexpr int kLinesPerSample = 8;
 constexpr std::size_t kMaxBytes = 64u << 20;
 constexpr char kTemplate[] =
     "<html><head><style>body{font-size:12px}</style></head><body style=\"margin:2px\">\xE6\xAC\xA2\xE8\xBF\x8E<br>";
+
+std::size_t HeapInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
+std::size_t LinesKept(const platform::HtmlPage& page) {
+  std::string source = page.GetSource();
+  std::size_t n = 0;
+  for (std::size_t at = source.find("<BR>"); at != std::string::npos; at = source.find("<BR>", at + 1)) ++n;
+  return n;
+}
 
 std::string Line(int i) {
   return "<FONT COLOR=\"#966400\">\xE7\x8E\xA9\xE5\xAE\xB6" + std::to_string(i) +
@@ -49,7 +64,9 @@ std::unique_ptr<platform::HtmlPage> Chat(int lines) {
 
 void BM_ChatLineAt20000AgainstAt100(benchmark::State& state) {
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  const std::size_t heap = HeapInUse();
   std::unique_ptr<platform::HtmlPage> large = Chat(kLargeHistory);
+  const double kept = static_cast<double>(HeapInUse() - heap) / static_cast<double>(LinesKept(*large));
   using Clock = std::chrono::steady_clock;
   Clock::duration small{}, big{};
   int next = kLargeHistory;
@@ -67,6 +84,7 @@ void BM_ChatLineAt20000AgainstAt100(benchmark::State& state) {
   }
   if (small.count() > 0) state.counters["ratio"] = static_cast<double>(big.count()) / static_cast<double>(small.count());
   state.counters["lines"] = kLinesPerSample;
+  state.counters["bytes_per_line_kept"] = kept;
 }
 BENCHMARK(BM_ChatLineAt20000AgainstAt100)->Unit(benchmark::kMillisecond);
 

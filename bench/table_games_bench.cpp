@@ -1,14 +1,15 @@
 // A thousand whole show-hand games on one table in the program's window (the skin the build
 // made), the game messages made by the local room server's own game code and the own seat's
-// actions sent through the table's buttons' send path. Target: after the first 50 games
-// nothing grows any more. The counters report the growth from game 50 to game 1000:
-// resident memory (rss_growth_kb, under 1024), handles in the engine's pools, controls in the
-// window's tree plus pooled card and chip sprites, and running game timers (each 0). The
-// sprites move between the tree and the pools with the amounts on the table, so the sprite
-// count is reported at game 1000 and as highest counts: after game 50 against the first 50
-// games (the pools still reach their high-water mark for the largest pots of a long run,
-// some tens of sprites), and in games 501-1000 against all before (0: the mark is reached;
-// a pool that kept growing would show here).
+// actions sent through the table's buttons' send path; the table's system lines go to a real
+// chat view beside it, written, scrolled and drawn as the room frame does. Target: after the
+// first 50 games nothing grows any more. The counters report the growth from game 50 to game
+// 1000: resident memory (rss_growth_kb, under 1024), handles in the engine's pools, controls in
+// the window's tree plus pooled card and chip sprites, and running game timers (each 0), with
+// the chat lines written meanwhile. The sprites move between the tree and the pools with the
+// amounts on the table, so the sprite count is reported at game 1000 and as highest counts:
+// after game 50 against the first 50 games (the pools still reach their high-water mark for
+// the largest pots of a long run, some tens of sprites), and in games 501-1000 against all
+// before (0: the mark is reached; a pool that kept growing would show here).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <unistd.h>
@@ -30,9 +32,12 @@
 #include "game/card_sprite.h"
 #include "game/chip_pool.h"
 #include "game/table/game_table.h"
+#include "room/frame/game_frame.h"
 #include "tests/room/recording_frame_services.h"
 #include "tools/room_server/computer_player.h"
 #include "tools/room_server/show_hand_game.h"
+#include "ui/html_text.h"
+#include "ui/rich_view.h"
 
 namespace {
 
@@ -40,9 +45,14 @@ constexpr int kGames = 1000;
 constexpr int kSettled = 50;  // games after which nothing may grow
 constexpr int kOwnSeat = 0;
 constexpr std::int64_t kStartingChips = 10000;
+// The chat view about where the room frame puts it beside the table, and the most text of a
+// line the frame gives it (its fragment holds 1023 bytes, 29 of them the FONT element).
+constexpr int kChatX = 797, kChatY = 183, kChatWidth = 222, kChatHeight = 480;
+constexpr std::size_t kMaxChatLineBytes = 1023 - 29;
 
 // The frame of a seated game: four players, the running game timers kept as the frame keeps
-// them, the last game message the table sent. The call log is not kept (it would grow).
+// them, the last game message the table sent, system lines in the chat view as the frame
+// writes them. The call log is not kept (it would grow).
 class Frame : public roomtest::RecordingFrameServices {
  public:
   std::array<SeatRecord, 4> seats{};
@@ -64,21 +74,45 @@ class Frame : public roomtest::RecordingFrameServices {
     }
     return 1;
   }
-  bool AddSystemMessage(const char*, std::uint32_t) override { return true; }
+  bool AddSystemMessage(const char* text, std::uint32_t kind) override {
+    if (text == nullptr) return false;
+    std::string escaped = EscapeHtmlText(text, kMaxChatLineBytes);
+    if (chat == nullptr || escaped.empty()) return true;
+    chat->AppendText(escaped.c_str(), SystemLineColour(kind));
+    chat->AppendBreak();
+    chat->ScrollToEnd();
+    ++chatLines;
+    return true;
+  }
   void SendGameMsg(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) override {
     sentId = id;
     sent.assign(data, data + length);
   }
   std::uint32_t playing = 0;
+  uiRichView* chat = nullptr;
+  std::size_t chatLines = 0;
 };
 
-// A chip's whole flight in updates, then one frame drawn as the loop draws it.
-void FlyAndDraw(uiRoot* root) {
+// The chat view in the window's tree (which owns it); null when it could not be made.
+uiRichView* AddChatView(uiRoot* root) {
+  auto* chat = new uiRichView();
+  if (!chat->Create("文本视图", kChatWidth, kChatHeight, nullptr, 0) || !root->AddChild(chat, kChatX, kChatY) ||
+      chat->GetView() == nullptr) {
+    delete chat;
+    return nullptr;
+  }
+  return chat;
+}
+
+// A chip's whole flight in updates, then one frame drawn as the loop draws it, the chat view
+// over it.
+void FlyAndDraw(uiRoot* root, const Frame& frame) {
   for (int i = 0; i <= kChipFlightSteps; ++i) root->UpdateTree(1.0f / 30.0f);
   Painter* painter = root->GetPainter();
   painter->BeginScene(0);
   root->Render();
   painter->EndScene(1);
+  frame.chat->GetView()->GetBrowser()->Paint();
 }
 
 std::size_t ResidentBytes() {
@@ -95,7 +129,7 @@ std::size_t Controls(const GUI* control) {
 }
 
 struct Counts {
-  std::size_t resident = 0, handles = 0, sprites = 0, timers = 0;
+  std::size_t resident = 0, handles = 0, sprites = 0, timers = 0, chatLines = 0;
 };
 
 Counts Take(const TableWindow& window, const Frame& frame) {
@@ -104,16 +138,17 @@ Counts Take(const TableWindow& window, const Frame& frame) {
   for (int pool = 0; pool < POOL_COUNT; ++pool) c.handles += GetHandlePool(static_cast<PoolId>(pool)).count();
   c.sprites = Controls(window.root()) + CardPoolSize() + PotChipPool().Size() + PileChipPool().Size();
   c.timers = frame.timers.size();
+  c.chatLines = frame.chatLines;
   return c;
 }
 
 // Hands the game's messages for the own seat to the table, then lets chips fly.
-void Deliver(show_hand::Game& game, GameTable* table, TableWindow& window) {
+void Deliver(show_hand::Game& game, GameTable* table, TableWindow& window, const Frame& frame) {
   for (const show_hand::Outgoing& out : game.TakeOutbox()) {
     if (out.toSeat >= 0 && out.toSeat != kOwnSeat) continue;
     table->OnGameMessage(out.id, out.body.data(), static_cast<std::uint16_t>(out.body.size()));
   }
-  FlyAndDraw(window.root());
+  FlyAndDraw(window.root(), frame);
 }
 
 // The own seat's choice goes out through the table's send path; the server reads the body
@@ -149,7 +184,7 @@ void PlayGame(int number, GameTable* table, Frame& frame, TableWindow& window, s
   chips.fill(kStartingChips);
   show_hand::Game game(show_hand::GameRules{});
   if (!game.Start(chips, static_cast<std::uint64_t>(number) + 1)) return;
-  Deliver(game, table, window);
+  Deliver(game, table, window, frame);
   while (game.running()) {
     const int seat = game.turn();
     if (seat == kOwnSeat) {
@@ -159,12 +194,12 @@ void PlayGame(int number, GameTable* table, Frame& frame, TableWindow& window, s
       const show_hand::Choice choice = show_hand::ChooseAction(game, seat, random);
       if (!game.Act(seat, choice.action, choice.level)) game.Act(seat, show_hand::kGiveUp);
     }
-    Deliver(game, table, window);
+    Deliver(game, table, window, frame);
   }
   frame.playing = 0;
   frame.timers.erase(GAME_TIMER_END_PANEL);
   table->OnGameTimer(GAME_TIMER_END_PANEL, 0);
-  FlyAndDraw(window.root());
+  FlyAndDraw(window.root(), frame);
   frame.calls.clear();  // the stand-in's own log of the frame's layout calls
 }
 
@@ -176,6 +211,11 @@ void BM_ThousandGamesOnOneTable(benchmark::State& state) {
     TableWindow window;
     GameTable* table = window.BuildTable(state);
     if (table == nullptr) return;
+    frame.chat = AddChatView(window.root());
+    if (frame.chat == nullptr) {
+      state.SkipWithError("the chat view could not be made");
+      return;
+    }
     for (std::uint8_t s = 0; s < 4; ++s) {
       SeatRecord& record = frame.seats[s];
       std::snprintf(record.name, sizeof record.name, "player%u", s);
@@ -204,6 +244,7 @@ void BM_ThousandGamesOnOneTable(benchmark::State& state) {
     state.counters["sprite_peak_growth"] = growth(std::max(peaks[1], peaks[2]), peaks[0]);
     state.counters["sprite_peak_growth_late"] = growth(peaks[2], std::max(peaks[0], peaks[1]));
     state.counters["timer_growth"] = growth(last.timers, settled.timers);
+    state.counters["chat_lines_written"] = growth(last.chatLines, settled.chatLines);
     state.counters["sprites_at_50"] = static_cast<double>(settled.sprites);
   }
 }
