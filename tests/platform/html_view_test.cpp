@@ -676,23 +676,35 @@ TEST(HtmlPageTest, PastItsCapsThePageLetsItsOldestLinesGoAndShowsEveryNewOne) {
     std::size_t textBytes;
     std::size_t maxBytes;
     int lines;
+    std::string first;  // written before the lines
   };
+  const int pastCap = HtmlPage::kMaxFragments / 2 + 300;
   const Case cases[] = {
-      {"fragments", 0, 1 << 24, HtmlPage::kMaxFragments / 2 + 300},
-      {"bytes", 900, 256 << 10, 700},
+      {"fragments", 0, 1 << 24, pastCap, ""},
+      {"bytes", 900, 256 << 10, 700, ""},
+      // The lines never end at the page's own open elements, or the reading cannot follow
+      // them: their blocks end at a size of their own.
+      {"fragments, an element left open", 0, 1 << 24, pastCap, "<B>"},
+      {"fragments, a table", 0, 1 << 24, pastCap, "<table><tr><td>cell</td></tr></table>"},
   };
   for (const Case& c : cases) {
     HtmlPage page;
     ASSERT_TRUE(page.Append(kChatHead, c.maxBytes));
+    int written = 0;
+    if (!c.first.empty()) {
+      ASSERT_TRUE(page.Append(c.first, c.maxBytes));
+      ++written;
+    }
     int hundredLines = 0;
-    int atCap = 0;
+    int atCap = 0;  // the highest until the page holds as many fragments as it may
     int highest = 0;
     for (int i = 0; i < c.lines; ++i) {
       ASSERT_TRUE(page.Append(ChatLine(i, c.textBytes, i + 1 == c.lines), c.maxBytes)) << c.cap << " line " << i;
       ASSERT_TRUE(page.Append("<BR>", c.maxBytes));
+      written += 2;
       page.Layout(kWidth, kHeight);
       if (i == 99) hundredLines = page.GetHeight();
-      if (i + 1 == HtmlPage::kMaxFragments / 2) atCap = page.GetHeight();
+      if (written <= HtmlPage::kMaxFragments) atCap = page.GetHeight();
       highest = std::max(highest, page.GetHeight());
     }
     std::string source = page.GetSource();
@@ -701,7 +713,7 @@ TEST(HtmlPageTest, PastItsCapsThePageLetsItsOldestLinesGoAndShowsEveryNewOne) {
     EXPECT_EQ(source.rfind(kChatHead, 0), 0u) << c.cap << ": the page's own text stays";
     EXPECT_EQ(source.find(">line 0:"), std::string::npos) << c.cap;
     EXPECT_NE(source.find(">line " + std::to_string(c.lines - 1) + ":"), std::string::npos) << c.cap;
-    if (atCap > 0) {
+    if (written > HtmlPage::kMaxFragments) {
       EXPECT_LE(highest, atCap + hundredLines) << c.cap;
     }
     // What is left shows as its source parsed whole, the newest line at the end.
