@@ -303,6 +303,7 @@ struct HtmlPage::Impl final : litehtml::document_container {
   bool placed = false;
   int viewWidth = 0;
   int viewHeight = 0;
+  int laidHeight = 0;  // the view's height the first and last blocks are laid out for
   int width = 0;
   std::size_t hovered = kNone;
   std::map<std::tuple<std::string, int, int, bool>, std::shared_ptr<Face>> faces;
@@ -510,6 +511,15 @@ struct HtmlPage::Impl final : litehtml::document_container {
 
   void Update() {
     ReadPrefix();
+    // The view's height reaches the page's own text, in the first block, and the page's
+    // background below its end, in the last.
+    if (laidHeight != viewHeight) {
+      for (Block* b : {&blocks.front(), &blocks.back()}) {
+        b->laidWidth = -1;
+        b->renderedWidth = -1;
+      }
+      laidHeight = viewHeight;
+    }
     bool moved = !placed;
     for (std::size_t i = 0; i < blocks.size(); ++i) moved = LayOut(i, false) || moved;
     if (moved) Place();

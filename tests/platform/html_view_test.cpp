@@ -728,6 +728,19 @@ TEST(HtmlPageTest, PastItsCapsThePageLetsItsOldestLinesGoAndShowsEveryNewOne) {
   }
 }
 
+TEST(HtmlPageTest, ThePagesBackgroundFillsTheViewAsItsHeightChanges) {
+  // The chat keeps its width when the window is maximised; only its height grows.
+  HtmlPage page;
+  ASSERT_TRUE(page.Append("<html><head><style>body{background-color:#f8f2e2}</style></head><body>Welcome<br>", 1 << 20));
+  ASSERT_TRUE(page.Append(ChatLine(0), 1 << 20));
+  for (int height : {60, kHeight, 40}) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * height, 0xFFFFFFFFu);
+    page.Layout(kWidth, height);
+    page.Draw(pixels.data(), kWidth * 4, kWidth, height, POINT{0, 0});
+    EXPECT_EQ(pixels.back() & 0xFFFFFFu, 0xF8F2E2u) << height;
+  }
+}
+
 TEST(HtmlSourceTest, TheFlowReadingFollowsChatMarkupOnly) {
   struct Case {
     std::string page;
