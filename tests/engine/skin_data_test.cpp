@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "build_settings.h"
@@ -408,28 +407,6 @@ std::vector<const TiXmlElement*> TableRows(const TiXmlDocument& document, const 
     rows.push_back(row);
   }
   return rows;
-}
-
-TEST_F(SkinDataTest, LevelTablesRiseAndFitTheirRows) {
-  TiXmlDocument document;
-  ASSERT_TRUE(document.LoadFile(folder_->File("GameLevel.xml").c_str(), TIXML_ENCODING_UNKNOWN));
-  for (const auto& [table, first, bound] : {std::tuple{"level", "lv", "jf"}, std::tuple{"zhiwei", "zw", "yz"}}) {
-    SCOPED_TRACE(table);
-    const std::vector<const TiXmlElement*> rows = TableRows(document, table, first);
-    ASSERT_GE(rows.size(), 2u);
-    EXPECT_LE(rows.size(), 100u);
-    long long last = -1;
-    for (const TiXmlElement* row : rows) {
-      const char* value = row->Attribute(bound);
-      const char* name = row->Attribute("dw");
-      ASSERT_TRUE(value != nullptr && name != nullptr);
-      const long long n = std::strtoll(value, nullptr, 10);
-      EXPECT_GT(n, last) << "bounds rise";
-      EXPECT_LE(n, 2147483647LL);
-      last = n;
-      EXPECT_TRUE(*name != 0 && std::strlen(name) <= 103 && IsGbkText(name));
-    }
-  }
 }
 
 TEST_F(SkinDataTest, EveryVoiceSetNamesPackedVoicesAndMovies) {

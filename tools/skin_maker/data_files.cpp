@@ -33,10 +33,11 @@ constexpr Row kLevels[] = {{100, "新手上路"},   {300, "初窥门径"},   {80
 constexpr Row kTitles[] = {{1000, "布衣"},     {10000, "伙计"},    {50000, "掌柜"},     {200000, "东家"},
                            {1000000, "富商"},  {5000000, "财主"},  {20000000, "巨贾"},  {100000000, "首富"}};
 
-std::string Rows(const char* element, const char* boundAttribute, const Row* rows, std::size_t count) {
+// Both tables hold "lv" rows; only the bound's attribute differs.
+std::string Rows(const char* boundAttribute, const Row* rows, std::size_t count) {
   std::string xml;
   for (std::size_t i = 0; i < count; ++i) {
-    xml += std::string("    <") + element + " " + boundAttribute + "=\"" + std::to_string(rows[i].bound) + "\" dw=\"" +
+    xml += std::string("    <lv ") + boundAttribute + "=\"" + std::to_string(rows[i].bound) + "\" dw=\"" +
            rows[i].name + "\"/>\n";
   }
   return xml;
@@ -67,8 +68,8 @@ std::string GameLevelXml() {
   return "<?xml version=\"1.0\" encoding=\"GBK\"?>\n"
          "<!-- 等级：积分达到 jf 时升入下一级；职位：财富达到 yz 时升入下一级 -->\n"
          "<level>\n" +
-         Rows("lv", "jf", kLevels, std::size(kLevels)) + "</level>\n<zhiwei>\n" +
-         Rows("zw", "yz", kTitles, std::size(kTitles)) + "</zhiwei>\n";
+         Rows("jf", kLevels, std::size(kLevels)) + "</level>\n<zhiwei>\n" +
+         Rows("yz", kTitles, std::size(kTitles)) + "</zhiwei>\n";
 }
 
 std::string EmoteXml() {
