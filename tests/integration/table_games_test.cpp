@@ -2,7 +2,8 @@
 // against the local room server on 127.0.0.1: the real network client, the room frame and
 // the table built from the program folder's skin. The player's presses are mouse messages
 // pushed as the desktop's own events, so they take the platform's input translation and the
-// window's routing to the buttons and cards. The server checks what was sent; the end panel is checked against its settlement.
+// window's routing to the buttons and cards. The server checks what was sent; the end panel
+// and the player list are checked against its settlement.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -29,6 +30,7 @@
 #include "platform/module.h"
 #include "platform/window/window.h"
 #include "room/frame/game_frame.h"
+#include "room/frame/user_list.h"
 #include "room/game_app.h"
 #include "room/game_registration.h"
 #include "room/launch_data.h"
@@ -39,6 +41,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/room_server/room_protocol.h"
 #include "tools/room_server/room_server.h"
+#include "ui/list_ctrl.h"
 #include "ui/button.h"
 #include "ui/text_ctrl.h"
 #include "ui/ui_root.h"
@@ -69,6 +72,7 @@ class Driver : public GUI {
  public:
   // Answers true when the scenario is over.
   std::function<bool(Driver&)> step;
+  std::uint32_t patienceMs = kPatienceMs;
 
   bool OnUpdate(float seconds) override {
     // Two presses within the double-click time would make a double click: they are spaced.
@@ -79,7 +83,7 @@ class Driver : public GUI {
       lastClick_ = now;
     } else if (!done_ && step && !clickPending_) {
       done_ = step(*this);
-      if (!done_ && platform::TickDiff(platform::GetTickCount(), start_) > static_cast<std::int32_t>(kPatienceMs)) {
+      if (!done_ && platform::TickDiff(platform::GetTickCount(), start_) > static_cast<std::int32_t>(patienceMs)) {
         ADD_FAILURE() << "the scenario ran out of time; server:\n" << ServerLines();
         done_ = true;
         platform::PostQuitMessage(0);
@@ -395,6 +399,93 @@ TEST_F(TableGames, ClosingDuringAGameAsksAndOnlyOkEndsTheProgram) {
   EXPECT_TRUE(confirmed);
   EXPECT_TRUE(server.WaitSessionsEnded(1, 10000ms)) << "the program ended its connection";
   EXPECT_TRUE(HasLine("seat 0: left during the game")) << ServerLines();
+}
+
+// The wealth each player has after each game, as the server settled it: "id=wealth" per seat.
+std::vector<std::vector<std::pair<std::uint64_t, std::string>>> SettledWealth() {
+  std::vector<std::vector<std::pair<std::uint64_t, std::string>>> games;
+  const std::string lines = ServerLines();
+  const std::regex line(R"(game \d+: wealth([^\n]*))");
+  const std::regex pair(R"( (\d+)=(-?\d+))");
+  for (auto it = std::sregex_iterator(lines.begin(), lines.end(), line); it != std::sregex_iterator(); ++it) {
+    const std::string rest = (*it)[1];
+    std::vector<std::pair<std::uint64_t, std::string>> game;
+    for (auto p = std::sregex_iterator(rest.begin(), rest.end(), pair); p != std::sregex_iterator(); ++p) {
+      game.emplace_back(std::stoull((*p)[1]), (*p)[2]);
+    }
+    games.push_back(game);
+  }
+  return games;
+}
+
+// Where the player list disagrees with a game's settled wealth (财富, and 职位 from the
+// program's title table); empty when it agrees. Players who have left have no row.
+std::string ListDisagrees(GameFrame* frame, const std::vector<std::pair<std::uint64_t, std::string>>& settled) {
+  uiUserList* users = frame->m_pPlayerList;
+  std::string wrong;
+  for (const auto& [id, wealth] : settled) {
+    UserRecord* record = users->GetUser(static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32), false);
+    if (record == nullptr || record->row == nullptr) continue;
+    const std::string shown = users->GetList()->GetCell(record->row, 2)->text;
+    const std::string title = users->GetList()->GetCell(record->row, 3)->text;
+    if (shown != wealth || title.empty() || title != users->TitleName(std::stoll(wealth))) {
+      wrong += " " + std::to_string(id) + " shows " + shown + " (" + title + ") for " + wealth;
+    }
+  }
+  return wrong;
+}
+
+// Ten games: start each, follow on the player's turns (give up when following is not
+// offered); after each settlement every player's row shows the wealth the server settled.
+TEST_F(TableGames, ThePlayerListsWealthFollowsTenSettlements) {
+  RoomServerOptions options = Options();
+  options.table.nextGameDelayMs = 1000;
+  RoomServer server(test_support::NetLibraryFactory(), options);
+  ASSERT_TRUE(server.Start());
+  auto* driver = new Driver();
+  driver->patienceMs = 240000;
+  constexpr std::size_t kGames = 10;
+  std::size_t checked = 0, answered = 0;
+  int waited = 0;
+  bool moved = false;
+  driver->step = [&](Driver& d) {
+    GameTable* table = d.Table();
+    if (table == nullptr) return false;
+    const GameTable::Controls& c = table->GetControls();
+    const auto settled = SettledWealth();
+    if (settled.size() > checked) {
+      const std::string wrong = ListDisagrees(d.Frame(), settled[checked]);
+      if (!wrong.empty() && ++waited < 150) return false;  // the records are a few frames behind
+      EXPECT_EQ(wrong, "") << "after game " << checked + 1;
+      for (const auto& [id, wealth] : settled[checked]) moved = moved || wealth != "10000";
+      waited = 0;
+      ++checked;
+      if (checked == kGames) {
+        PressClose(d);
+        return true;
+      }
+      return false;
+    }
+    if (Shown(c.startButton) && checked == settled.size()) {
+      d.PressCentre(c.startButton);
+      return false;
+    }
+    const std::string lines = ServerLines();
+    const std::regex own(R"(turn of seat 0, actions (\d+))");
+    std::vector<std::uint32_t> turns;
+    for (auto it = std::sregex_iterator(lines.begin(), lines.end(), own); it != std::sregex_iterator(); ++it) {
+      turns.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1])));
+    }
+    if (turns.size() <= answered) return false;
+    uiButton* button = (turns.back() & TURN_CAN_FOLLOW) != 0 ? c.followButton : c.giveUpButton;
+    if (!Shown(button)) return false;
+    d.PressCentre(button);
+    answered = turns.size();
+    return false;
+  };
+  RunProgram(server.port(), driver);
+  EXPECT_EQ(checked, kGames) << ServerLines();
+  EXPECT_TRUE(moved) << "wins and losses moved the wealth";
 }
 
 }  // namespace

@@ -203,6 +203,15 @@ void RoomTable::Settle() {
   }
   link_->Report(line);
   Send(rp::kPlayingFlag, rp::Flag(0));
+  // As a room server does, every seated player's record comes again with the settled wealth
+  // and results, so the player list follows them.
+  std::string wealth = "game " + std::to_string(games_) + ": wealth";
+  for (int s = 0; s < kSeats; ++s) {
+    if (!seats_[s]) continue;
+    Enter(s);
+    wealth += " " + std::to_string(seats_[s]->player.id) + "=" + std::to_string(seats_[s]->player.wealth);
+  }
+  link_->Report(wealth);
   After(options_.nextGameDelayMs, [this] { ChangeComputers(); });
 }
 
@@ -224,6 +233,7 @@ void RoomTable::ChangeComputers() {
   rp::Player& own = seats_[own_]->player;
   if (own.wealth < least) {
     own.wealth = options_.startingChips;
+    Enter(own_);
     SendLine("你的筹码已补足");
   }
   BeginReadyRound();
