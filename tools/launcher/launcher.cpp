@@ -1,11 +1,9 @@
-// launcher --client PATH --port PORT [--host HOST] [--user-id ID] [--login-value N]
-//          [--credential-file FILE] [--title TEXT] [--room TEXT] [--module PATH]
+// launcher: the platform launcher's stand-in (launcher --help lists its options).
 //
 // Writes the 660-byte launch record as the shared-data block of a fresh token (owner-only),
 // starts the client as "PATH TOKEN", waits for it and removes the block. Texts are given in
-// UTF-8 and stored as GBK. The credential is read from FILE ("-": standard input), never
-// from the command line, where every user's process list shows it; one line ending is
-// dropped. The exit status is the client's.
+// UTF-8 and stored as GBK. The credential is read from a file or standard input, never from
+// the command line, where every user's process list shows it. The exit status is the client's.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,12 +15,13 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "platform/gbk.h"
 #include "platform/module.h"
 #include "platform/shared_data/zds_interface.h"
 #include "room/launch_data.h"
+#include "tools/tool_options/tool_options.h"
 
 extern char** environ;
 
@@ -41,15 +40,6 @@ void Forward(int signal) {
   if (g_child > 0) kill(g_child, signal);
 }
 
-int Usage(const char* why) {
-  std::fprintf(stderr,
-               "launcher: %s\n"
-               "usage: launcher --client PATH --port PORT [--host HOST] [--user-id ID] [--login-value N]\n"
-               "                [--credential-file FILE] [--title TEXT] [--room TEXT] [--module PATH]\n",
-               why);
-  return 2;
-}
-
 // value (GBK) into field; false when it does not fit with its terminator.
 template <std::size_t N>
 bool SetText(char (&field)[N], const std::string& value) {
@@ -59,22 +49,25 @@ bool SetText(char (&field)[N], const std::string& value) {
   return true;
 }
 
-bool ParseUnsigned(const char* text, unsigned long long max, unsigned long long* out) {
-  if (text == nullptr || *text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  unsigned long long v = std::strtoull(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v > max) return false;
-  *out = v;
-  return true;
+// An Apply that stores the value, converted to GBK when gbk is set, into field.
+template <std::size_t N>
+tool_options::Apply Text(char (&field)[N], bool gbk) {
+  return [&field, gbk](const char* value, std::string* why) {
+    if (SetText(field, gbk ? platform::gbk::FromUtf8(value) : std::string(value))) return true;
+    *why = "longer than " + std::to_string(N - 1) + " bytes" + (gbk ? " in GBK" : "");
+    return false;
+  };
 }
 
 // The credential from path ("-": standard input) into field; false when it cannot be read or
 // is longer than the field (a terminator is not needed).
-bool ReadCredential(const char* path, char (&field)[32]) {
+bool ReadCredential(const char* path, char (&field)[32], std::string* why) {
   bool fromInput = std::strcmp(path, "-") == 0;
   std::FILE* in = fromInput ? stdin : std::fopen(path, "rb");
-  if (in == nullptr) return false;
+  if (in == nullptr) {
+    *why = std::strerror(errno);
+    return false;
+  }
   char text[sizeof field + 3] = {};
   std::size_t n = std::fread(text, 1, sizeof text, in);
   if (!fromInput) std::fclose(in);
@@ -83,52 +76,82 @@ bool ReadCredential(const char* path, char (&field)[32]) {
   bool fits = n <= sizeof field && std::memchr(text, '\0', n) == nullptr;
   if (fits) std::memcpy(field, text, n);
   std::memset(text, 0, sizeof text);
+  if (!fits) *why = "the credential is longer than 32 bytes or holds a zero byte";
   return fits;
 }
 
-// The option's value, or null when the option has none; advances i over it.
-const char* Value(int argc, char** argv, int& i) { return i + 1 < argc ? argv[++i] : nullptr; }
+tool_options::Tool CommandLine(Options* o, bool* havePort) {
+  LaunchData& d = o->data;
+  return {"launcher",
+          "--client PATH --port PORT [OPTION]...",
+          "Starts the client as the platform's launcher does: it leaves the launch record (the room server's "
+          "address, the player's identity, the window title and the room's name) under a fresh token in the "
+          "shared-data module, starts the client with that token, waits for it and removes the record. Its "
+          "exit status is the client's. Texts are given in UTF-8 and stored as GBK.",
+          {
+              {"--client", "PATH", "the client program to start (required), e.g. build/bin/ShowHand",
+               [o](const char* v, std::string*) {
+                 o->client = v;
+                 return true;
+               }},
+              {"--host", "HOST", "the room server's host name or address, at most 31 bytes (default 127.0.0.1)",
+               Text(d.host, false)},
+              {"--port", "PORT", "the room server's port, 1 to 65535 (required)",
+               [&d, havePort](const char* v, std::string* why) {
+                 unsigned long long n = 0;
+                 if (!tool_options::ParseNumber(v, 1, 65535, &n, why)) return false;
+                 SetText(d.port, std::to_string(n));
+                 *havePort = true;
+                 return true;
+               }},
+              {"--user-id", "ID", "the player's user id, 0 to 18446744073709551615 (default 0)",
+               [&d](const char* v, std::string* why) {
+                 unsigned long long n = 0;
+                 if (!tool_options::ParseNumber(v, 0, ~0ull, &n, why)) return false;
+                 d.userIdHigh = static_cast<std::uint32_t>(n >> 32);
+                 d.userIdLow = static_cast<std::uint32_t>(n);
+                 return true;
+               }},
+              {"--login-value", "N", "a number the login carries to the server, 0 to 4294967295 (default 0)",
+               tool_options::Number(0, 0xFFFFFFFFull, &d.loginValue)},
+              {"--credential-file", "FILE",
+               "read the login credential, at most 32 bytes (one line ending is "
+               "dropped), from FILE, or from standard input for \"-\"; it is never "
+               "taken from the command line, where every user's process list shows it "
+               "(default: an empty credential)",
+               [&d](const char* v, std::string* why) { return ReadCredential(v, d.credential, why); }},
+              {"--title", "TEXT", "the window's title, at most 127 bytes in GBK (default: none)",
+               Text(d.windowTitle, true)},
+              {"--room", "TEXT", "the room's name the table shows, at most 127 bytes in GBK (default: none)",
+               Text(d.roomName, true)},
+              {"--module", "PATH",
+               "the shared-data module that keeps the record (default: Shared.so beside "
+               "the launcher)",
+               [o](const char* v, std::string*) {
+                 o->module = v;
+                 return true;
+               }},
+          }};
+}
 
-// Answers 0 when the options are complete, else the usage status.
+// Answers 0 when the options are complete, 1 after --help, else 2.
 int Parse(int argc, char** argv, Options* o) {
   bool havePort = false;
   SetText(o->data.host, "127.0.0.1");
-  for (int i = 1; i < argc; ++i) {
-    std::string_view opt = argv[i];
-    const char* v = Value(argc, argv, i);
-    if (v == nullptr) return Usage("an option lacks its value");
-    unsigned long long n = 0;
-    if (opt == "--client") {
-      o->client = v;
-    } else if (opt == "--module") {
-      o->module = v;
-    } else if (opt == "--host") {
-      if (!SetText(o->data.host, v)) return Usage("host too long");
-    } else if (opt == "--port") {
-      if (!ParseUnsigned(v, 65535, &n) || !SetText(o->data.port, v)) return Usage("bad port");
-      havePort = true;
-    } else if (opt == "--user-id") {
-      if (!ParseUnsigned(v, ~0ull, &n)) return Usage("bad user id");
-      o->data.userIdHigh = static_cast<std::uint32_t>(n >> 32);
-      o->data.userIdLow = static_cast<std::uint32_t>(n);
-    } else if (opt == "--login-value") {
-      if (!ParseUnsigned(v, 0xFFFFFFFFull, &n)) return Usage("bad login value");
-      o->data.loginValue = static_cast<std::uint32_t>(n);
-    } else if (opt == "--credential") {
-      return Usage("the credential is read from a file or standard input (--credential-file), not the command line");
-    } else if (opt == "--credential-file") {
-      if (!ReadCredential(v, o->data.credential)) return Usage("credential unreadable or longer than 32 bytes");
-    } else if (opt == "--title") {
-      if (!SetText(o->data.windowTitle, platform::gbk::FromUtf8(v))) return Usage("title too long");
-    } else if (opt == "--room") {
-      if (!SetText(o->data.roomName, platform::gbk::FromUtf8(v))) return Usage("room name too long");
-    } else {
-      return Usage("unknown option");
-    }
+  tool_options::Tool tool = CommandLine(o, &havePort);
+  std::vector<std::string> operands;
+  switch (tool_options::Parse(tool, argc, argv, &operands)) {
+    case tool_options::Outcome::kHelp:
+      return 1;
+    case tool_options::Outcome::kBad:
+      return 2;
+    case tool_options::Outcome::kRun:
+      break;
   }
-  if (o->client.empty()) return Usage("--client is required");
-  if (!havePort) return Usage("--port is required");
-  return 0;
+  const char* missing = o->client.empty() ? "--client" : !havePort ? "--port" : nullptr;
+  if (missing == nullptr) return 0;
+  std::fprintf(stderr, "launcher: %s is required\n(launcher --help lists the options and their meanings)\n", missing);
+  return 2;
 }
 
 std::string FreshToken() {
@@ -194,11 +217,11 @@ int RunClient(const std::string& client, const std::string& token) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (int status = Parse(argc, argv, &options); status != 0) return status;
+  if (int status = Parse(argc, argv, &options); status != 0) return status == 1 ? 0 : status;
   std::string modulePath = options.module.empty() ? DefaultModule() : options.module;
   platform::SharedDataInterface* store = LoadStore(modulePath);
   if (store == nullptr) {
-    std::fprintf(stderr, "launcher: cannot load %s\n", modulePath.c_str());
+    std::fprintf(stderr, "launcher: cannot load the shared-data module %s\n", modulePath.c_str());
     return 1;
   }
   options.data.size = LaunchData::kSize;

@@ -1,13 +1,7 @@
 // pack_maker: makes a resource pack (a zip archive, encrypted with the build's pack password
-// unless told otherwise) from files.
-//
-//   pack_maker [-p PASSWORD | -n] [-s] OUTPUT INPUT...
-//     -p PASSWORD  encrypt with this password instead of the build's
-//     -n           no password
-//     -s           store every entry (no deflate)
-//     INPUT        FILE (named as given), DIR (every file below it, named relative to it)
-//                  or NAME=FILE
+// unless told otherwise) from files (pack_maker --help lists its options).
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +14,7 @@
 #include "build_settings.h"
 #include "platform/gbk.h"
 #include "tools/pack_maker/pack_writer.h"
+#include "tools/tool_options/tool_options.h"
 
 namespace fs = std::filesystem;
 
@@ -29,11 +24,6 @@ struct Input {
   std::string name;  // UTF-8, '/' separators
   fs::path file;
 };
-
-int Usage() {
-  std::fprintf(stderr, "usage: pack_maker [-p PASSWORD | -n] [-s] OUTPUT INPUT...\n");
-  return 2;
-}
 
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& out) {
   std::ifstream in(path, std::ios::binary);
@@ -69,26 +59,41 @@ bool Collect(const std::string& argument, std::vector<Input>& inputs) {
 
 int main(int argc, char** argv) {
   std::string password = build_settings::kPackPassword;
-  pack_maker::Compression compression = pack_maker::Compression::kBest;
-  int i = 1;
-  for (; i < argc && argv[i][0] == '-'; ++i) {
-    if (std::strcmp(argv[i], "-p") == 0 && i + 1 < argc) {
-      password = argv[++i];
-    } else if (std::strcmp(argv[i], "-n") == 0) {
-      password.clear();
-    } else if (std::strcmp(argv[i], "-s") == 0) {
-      compression = pack_maker::Compression::kStore;
-    } else {
-      return Usage();
-    }
+  bool noPassword = false;
+  bool store = false;
+  tool_options::Tool tool{
+      "pack_maker",
+      "[-p PASSWORD | -n] [-s] OUTPUT INPUT...",
+      "Makes the resource pack OUTPUT, a zip archive encrypted with the build's pack password, from the "
+      "INPUTs: a FILE (named in the pack as given), a DIR (every file below it, named relative to it) or "
+      "NAME=FILE (the file under that name). Names are stored in GBK.",
+      {{"-p", "PASSWORD", "encrypt with this password instead of the build's (every user's process list shows it)",
+        [&password](const char* v, std::string*) {
+          password = v;
+          return true;
+        }},
+       {"-n", nullptr, "no password: the entries are not encrypted", tool_options::Set(&noPassword)},
+       {"-s", nullptr, "store every entry as it is (no deflate)", tool_options::Set(&store)}},
+      2,
+      static_cast<std::size_t>(-1),
+      "the OUTPUT pack and at least one INPUT"};
+  std::vector<std::string> words;
+  switch (tool_options::Parse(tool, argc, argv, &words)) {
+    case tool_options::Outcome::kHelp:
+      return 0;
+    case tool_options::Outcome::kBad:
+      return 2;
+    case tool_options::Outcome::kRun:
+      break;
   }
-  if (argc - i < 2) return Usage();
-  std::string output = argv[i++];
+  if (noPassword) password.clear();
+  const pack_maker::Compression compression = store ? pack_maker::Compression::kStore : pack_maker::Compression::kBest;
+  const std::string output = words[0];
 
   std::vector<Input> inputs;
-  for (; i < argc; ++i) {
-    if (!Collect(argv[i], inputs)) {
-      std::fprintf(stderr, "pack_maker: cannot read '%s'\n", argv[i]);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    if (!Collect(words[i], inputs)) {
+      std::fprintf(stderr, "pack_maker: cannot read '%s': not a file, a folder or NAME=FILE\n", words[i].c_str());
       return 1;
     }
   }
@@ -96,7 +101,7 @@ int main(int argc, char** argv) {
   for (const Input& input : inputs) {
     std::vector<std::uint8_t> data;
     if (!ReadFile(input.file, data)) {
-      std::fprintf(stderr, "pack_maker: cannot read '%s'\n", input.file.c_str());
+      std::fprintf(stderr, "pack_maker: cannot read '%s': %s\n", input.file.c_str(), std::strerror(errno));
       return 1;
     }
     if (!writer.Add(platform::gbk::FromUtf8(input.name), data)) {
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!writer.WriteTo(output)) {
-    std::fprintf(stderr, "pack_maker: cannot write '%s'\n", output.c_str());
+    std::fprintf(stderr, "pack_maker: cannot write '%s': %s\n", output.c_str(), std::strerror(errno));
     return 1;
   }
   return 0;

@@ -2,20 +2,21 @@
 // listens, and prints one line per connection event, packet and game (with the game's seed)
 // until it is stopped (SIGINT, SIGTERM) or, with --once, until its first connection has
 // ended. It seats each player at a table of its own with computer players and plays
-// show-hand there; --alone seats the player by themselves (for scripts).
+// show-hand there; --alone seats the player by themselves (for scripts). room_server --help
+// lists its options.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/gbk.h"
 #include "platform/module.h"
 #include "tools/room_server/room_server.h"
+#include "tools/tool_options/tool_options.h"
 
 namespace {
 
@@ -28,85 +29,144 @@ void PrintLine(const std::string& line) {
   std::fflush(stdout);
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: room_server [--host H] [--port N] [--script FILE] [--version-result N]\n"
-               "                   [--server-version N] [--key-length N] [--seat N] [--table N]\n"
-               "                   [--nickname NAME] [--login-error N] [--alone] [--once]\n"
-               "                   [--computers 2|3] [--seed N] [--chips N] [--act-delay MS] [--ready-delay MS]\n"
-               "                   [--turn-seconds N] [--countdown N] [--next-game-delay MS]\n"
-               "                   [--chat-interval N] [--emote-interval N] [--web-url KIND=URL]\n");
-  return 2;
-}
+struct Command {
+  RoomServerOptions options;
+  bool once = false;
+};
 
-bool ParseInt(const char* text, long min, long max, long* out) {
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || value < min || value > max) return false;
-  *out = value;
-  return true;
-}
+std::string Default(long long value) { return " (default " + std::to_string(value) + ")"; }
 
-// Flags of the playing table; false when flag is not one of them or its value is bad.
-bool ParseTableFlag(const std::string& flag, const char* value, TableOptions* table) {
-  long n = 0;
-  if (flag == "--computers" && ParseInt(value, 2, 3, &n)) {
-    table->computers = static_cast<int>(n);
-  } else if (flag == "--seed" && ParseInt(value, 1, 0x7FFFFFFF, &n)) {
-    table->seed = static_cast<std::uint64_t>(n);
-  } else if (flag == "--chips" && ParseInt(value, 100, 1000000000, &n)) {
-    table->startingChips = n;
-  } else if (flag == "--act-delay" && ParseInt(value, 0, 60000, &n)) {
-    table->actDelayMs = static_cast<int>(n);
-  } else if (flag == "--ready-delay" && ParseInt(value, 1, 60000, &n)) {
-    table->readyDelayMs = static_cast<int>(n);
-  } else if (flag == "--turn-seconds" && ParseInt(value, 1, 600, &n)) {
-    table->rules.turnSeconds = static_cast<std::uint32_t>(n);
-  } else if (flag == "--countdown" && ParseInt(value, 1, 3600, &n)) {
-    table->countdownSeconds = static_cast<int>(n);
-  } else if (flag == "--next-game-delay" && ParseInt(value, 0, 600000, &n)) {
-    table->nextGameDelayMs = static_cast<int>(n);
-  } else if (flag == "--chat-interval" && ParseInt(value, 0, 3600, &n)) {
-    table->chatInterval = static_cast<std::int32_t>(n);
-  } else if (flag == "--emote-interval" && ParseInt(value, 0, 3600, &n)) {
-    table->emoteInterval = static_cast<std::int32_t>(n);
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Flags of the connection; false when flag is not one of them or its value is bad.
-bool ParseSessionFlag(const std::string& flag, const char* value, RoomServerOptions* options) {
-  long n = 0;
-  if (flag == "--host") {
-    options->host = value;
-  } else if (flag == "--script") {
-    std::string error;
-    if (!LoadRoomScript(value, &options->script, &error)) {
-      std::fprintf(stderr, "room_server: %s\n", error.c_str());
+tool_options::Apply Nickname(std::string* name) {
+  return [=](const char* value, std::string* why) {
+    std::string gbk = platform::gbk::FromUtf8(value);
+    if (gbk.empty() || gbk.size() > 63) {
+      *why = "not 1 to 63 bytes long in GBK";
       return false;
     }
-  } else if (flag == "--port" && ParseInt(value, 0, 65535, &n)) {
-    options->port = static_cast<std::int32_t>(n);
-  } else if (flag == "--version-result" && ParseInt(value, 0, 255, &n)) {
-    options->versionResult = static_cast<std::uint8_t>(n);
-  } else if (flag == "--login-error" && ParseInt(value, 0, 255, &n)) {
-    options->loginError = static_cast<std::uint8_t>(n);
-  } else if (flag == "--server-version" && ParseInt(value, 0, 0x7FFFFFFF, &n)) {
-    options->serverVersion = static_cast<std::uint32_t>(n);
-  } else if (flag == "--key-length" && ParseInt(value, 0, 255, &n)) {
+    *name = gbk;
+    return true;
+  };
+}
+
+tool_options::Apply WebUrl(TableOptions* table) {
+  return [=](const char* value, std::string* why) {
+    std::string pair = value;
+    std::size_t equals = pair.find('=');
+    unsigned long long kind = 0;
+    if (equals == std::string::npos || !tool_options::ParseNumber(pair.substr(0, equals).c_str(), 0, 3, &kind, why)) {
+      *why = "not KIND=URL with a KIND from 0 to 3";
+      return false;
+    }
+    table->webUrls.emplace_back(static_cast<std::uint32_t>(kind), pair.substr(equals + 1));
+    return true;
+  };
+}
+
+tool_options::Apply KeyLength(std::vector<std::uint8_t>* key) {
+  return [=](const char* value, std::string* why) {
+    unsigned long long n = 0;
+    if (!tool_options::ParseNumber(value, 0, 255, &n, why)) return false;
     std::random_device random;
-    options->sessionKey.clear();
-    for (long k = 0; k < n; ++k) options->sessionKey.push_back(static_cast<std::uint8_t>(random()));
-  } else if (flag == "--seat" && ParseInt(value, 0, 3, &n)) {
-    options->seat = static_cast<std::int16_t>(n);
-  } else if (flag == "--table" && ParseInt(value, 0, 65535, &n)) {
-    options->tableNumber = static_cast<std::uint16_t>(n);
-  } else {
-    return false;
-  }
-  return true;
+    key->clear();
+    for (unsigned long long k = 0; k < n; ++k) key->push_back(static_cast<std::uint8_t>(random()));
+    return true;
+  };
+}
+
+tool_options::Apply Script(std::vector<ScriptStep>* script) {
+  return [=](const char* value, std::string* why) { return LoadRoomScript(value, script, why); };
+}
+
+tool_options::Tool CommandLine(Command* c) {
+  using tool_options::Number;
+  const RoomServerOptions d;
+  RoomServerOptions& o = c->options;
+  TableOptions& t = o.table;
+  return {
+      "room_server",
+      "[OPTION]...",
+      "The local room server. It seats the player who logs in at a table of their own with computer "
+      "players and plays show-hand there, one game after another, and prints one line per connection "
+      "event, packet and game (with the game's seed) until Ctrl-C or SIGTERM ends it.",
+      {
+          {"--host", "ADDRESS", "the address to listen on (default " + d.host + ")",
+           [&o](const char* v, std::string*) {
+             o.host = v;
+             return true;
+           }},
+          {"--port", "N",
+           "the port to listen on, 0 to 65535; 0 takes a free one, which the first line names" + Default(d.port),
+           Number(0, 65535, &o.port)},
+          {"--computers", "N", "computer players beside the player, 2 or 3" + Default(d.table.computers),
+           Number(2, 3, &t.computers)},
+          {"--seed", "N",
+           "the deck of the first game, 1 to 2147483647; each later game takes the next "
+           "number (default: a fresh deck each game; every game's seed is printed)",
+           Number(1, 0x7FFFFFFF, &t.seed)},
+          {"--chips", "N", "every player's chips at the start, 100 to 1000000000" + Default(d.table.startingChips),
+           Number(100, 1000000000, &t.startingChips)},
+          {"--act-delay", "MS",
+           "a computer player's thinking time in milliseconds, 0 to 60000" + Default(d.table.actDelayMs),
+           Number(0, 60000, &t.actDelayMs)},
+          {"--ready-delay", "MS",
+           "milliseconds, 1 to 60000, within which the computer players get ready; "
+           "then the start countdown begins" +
+               Default(d.table.readyDelayMs),
+           Number(1, 60000, &t.readyDelayMs)},
+          {"--turn-seconds", "N", "seconds of a turn's clock, 1 to 600" + Default(d.table.rules.turnSeconds),
+           Number(1, 600, &t.rules.turnSeconds)},
+          {"--countdown", "N",
+           "seconds the player has to press start, 1 to 3600; when they run out the "
+           "client ends itself" +
+               Default(d.table.countdownSeconds),
+           Number(1, 3600, &t.countdownSeconds)},
+          {"--next-game-delay", "MS",
+           "milliseconds from the end of a game to the next ready round, 0 to 600000" +
+               Default(d.table.nextGameDelayMs),
+           Number(0, 600000, &t.nextGameDelayMs)},
+          {"--chat-interval", "N",
+           "seconds the room asks between two chat lines, 0 to 3600" + Default(d.table.chatInterval),
+           Number(0, 3600, &t.chatInterval)},
+          {"--emote-interval", "N",
+           "seconds the room asks between two emotes, 0 to 3600" + Default(d.table.emoteInterval),
+           Number(0, 3600, &t.emoteInterval)},
+          {"--web-url", "KIND=URL",
+           "an address the room names: KIND 0 the advertisement page, 1 the shop, "
+           "2 paying, 3 help; may be given for each kind (default: none)",
+           WebUrl(&t)},
+          {"--seat", "N", "the player's seat, 0 to 3" + Default(d.seat), Number(0, 3, &o.seat)},
+          {"--table", "N", "the table's number, 0 to 65535" + Default(d.tableNumber), Number(0, 65535, &o.tableNumber)},
+          {"--nickname", "NAME", "the player's nickname, 1 to 63 bytes in GBK (default " + d.nickname + ")",
+           Nickname(&o.nickname)},
+          {"--alone", nullptr, "seat the player alone: no computer players and no games (for scripts)",
+           [&o](const char*, std::string*) {
+             o.play = false;
+             return true;
+           }},
+          {"--script", "FILE",
+           "after the seating, send the messages of this script (its format is described "
+           "in tools/room_server/room_script.h)",
+           Script(&o.script)},
+          {"--version-result", "N",
+           "the answer to the client's game version, 0 to 255: 0 accepted, 1 accepted "
+           "with a notice, 2 and 3 refused" +
+               Default(d.versionResult),
+           Number(0, 255, &o.versionResult)},
+          {"--server-version", "N",
+           "the server version sent with that answer, 0 to 2147483647; 0 sends the "
+           "client's own" +
+               Default(d.serverVersion),
+           Number(0, 0x7FFFFFFF, &o.serverVersion)},
+          {"--key-length", "N",
+           "send a session key of N random bytes, 0 to 255; a length other than 16, 24 or "
+           "32 leaves both sides on the first key (default 32)",
+           KeyLength(&o.sessionKey)},
+          {"--login-error", "N",
+           "answer the login with this error code, 1 to 255, instead of seating the "
+           "player (default 0: the login succeeds)",
+           Number(0, 255, &o.loginError)},
+          {"--once", nullptr, "end when the first connection has ended", tool_options::Set(&c->once)},
+      }};
 }
 
 ZNLInterfaceProc LoadNetworkLibrary() {
@@ -129,48 +189,36 @@ ZNLInterfaceProc LoadNetworkLibrary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  RoomServerOptions options;
-  options.report = PrintLine;
-  options.keepReceived = false;
-  options.play = true;
-  bool once = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (flag == "--once") {
-      once = true;
-      continue;
-    }
-    if (flag == "--alone") {
-      options.play = false;
-      continue;
-    }
-    if (i + 1 >= argc) return Usage();
-    const char* value = argv[++i];
-    long number = 0;
-    if (flag == "--nickname") {
-      options.nickname = platform::gbk::FromUtf8(value);
-      if (options.nickname.empty() || options.nickname.size() > 63) return Usage();
-    } else if (flag == "--web-url") {
-      std::string pair = value;
-      std::size_t equals = pair.find('=');
-      if (equals == std::string::npos || !ParseInt(pair.substr(0, equals).c_str(), 0, 3, &number)) return Usage();
-      options.table.webUrls.emplace_back(static_cast<std::uint32_t>(number), pair.substr(equals + 1));
-    } else if (!ParseTableFlag(flag, value, &options.table) && !ParseSessionFlag(flag, value, &options)) {
-      return Usage();
-    }
+  Command command;
+  command.options.report = PrintLine;
+  command.options.keepReceived = false;
+  command.options.play = true;
+  std::vector<std::string> operands;
+  switch (tool_options::Parse(CommandLine(&command), argc, argv, &operands)) {
+    case tool_options::Outcome::kHelp:
+      return 0;
+    case tool_options::Outcome::kBad:
+      return 2;
+    case tool_options::Outcome::kRun:
+      break;
   }
+  RoomServerOptions& options = command.options;
 
   ZNLInterfaceProc factory = LoadNetworkLibrary();
   if (factory == nullptr) {
-    std::fprintf(stderr, "room_server: cannot load the network library ZozIrur\n");
+    std::fprintf(stderr, "room_server: cannot load the network library ZozIrur.so from the program's folder\n");
     return 1;
   }
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   RoomServer server(factory, options);
-  if (!server.Start()) return 1;
+  std::string error;
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "room_server: %s\n", error.c_str());
+    return 1;
+  }
   PrintLine("room_server listening on " + options.host + ":" + std::to_string(server.port()));
-  while (!g_stop && !(once && server.WaitSessionsEnded(1, std::chrono::milliseconds(0)))) {
+  while (!g_stop && !(command.once && server.WaitSessionsEnded(1, std::chrono::milliseconds(0)))) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return 0;

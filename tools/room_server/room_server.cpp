@@ -1,8 +1,23 @@
 #include "tools/room_server/room_server.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "tools/room_server/room_session.h"
+
+std::string NetErrorText(std::int32_t error) {
+  switch (error) {
+    case ZNL_ERROR_RESOLVE:
+      return "the host name does not resolve";
+    case ZNL_ERROR_LOCAL_CLOSE:
+      return "ended by this side";
+    case EADDRINUSE:
+      return std::string(std::strerror(error)) + " (another program has that port)";
+    default:
+      return std::strerror(error);
+  }
+}
 
 RoomServer::RoomServer(ZNLInterfaceProc factory, RoomServerOptions options)
     : factory_(factory), options_(std::move(options)) {}
@@ -17,20 +32,26 @@ RoomServer::~RoomServer() {
   sessions.clear();  // each releases its socket; their last sink calls may still record
 }
 
-bool RoomServer::Start() {
+bool RoomServer::Start(std::string* error) {
+  std::string why;
   listener_ = factory_ != nullptr ? factory_(ZNL_INTERFACE_VERSION, 0) : nullptr;
   if (listener_ == nullptr) {
-    Report("no socket from the network library");
-    return false;
+    why = "the network library gave no socket";
+  } else {
+    listener_->SetSink(this);
+    if (listener_->Listen(options_.port, options_.host.c_str()) == 1) {
+      port_ = listener_->GetLocalPort();
+      return true;
+    }
+    why = "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " +
+          NetErrorText(listener_->GetLastError());
   }
-  listener_->SetSink(this);
-  if (listener_->Listen(options_.port, options_.host.c_str()) != 1) {
-    Report("cannot listen on " + options_.host + ":" + std::to_string(options_.port) + " (error " +
-           std::to_string(listener_->GetLastError()) + ")");
-    return false;
+  if (error != nullptr) {
+    *error = why;
+  } else {
+    Report(why);
   }
-  port_ = listener_->GetLocalPort();
-  return true;
+  return false;
 }
 
 void RoomServer::OnAccept(ZozIrurSocket*, ZozIrurSocket* accepted) {

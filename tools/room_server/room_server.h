@@ -49,6 +49,10 @@ struct ReceivedPacket {
 
 class RoomSession;
 
+// The network library's error in words: the system's text for an error number, or what the
+// library's own codes mean.
+std::string NetErrorText(std::int32_t error);
+
 class RoomServer : public NetSink {
  public:
   RoomServer(ZNLInterfaceProc factory, RoomServerOptions options);
@@ -56,8 +60,9 @@ class RoomServer : public NetSink {
   RoomServer(const RoomServer&) = delete;
   RoomServer& operator=(const RoomServer&) = delete;
 
-  // Listens on the options' host and port; false (with a report line) when it cannot.
-  bool Start();
+  // Listens on the options' host and port; false when it cannot, with the reason in words in
+  // *error, or as a report line without it.
+  bool Start(std::string* error = nullptr);
   std::int32_t port() const { return port_; }
 
   // The client packets received so far, in order.

@@ -62,7 +62,13 @@ void RoomSession::OnReceive(ZozIrurSocket* socket, std::uint32_t) {
 }
 
 void RoomSession::OnClose(ZozIrurSocket*, std::int32_t error) {
-  Report("closed (" + std::to_string(error) + ")");
+  if (error == 0) {
+    Report("closed by the client");
+  } else if (error == ZNL_ERROR_LOCAL_CLOSE) {
+    Report("closed by the server");
+  } else {
+    Report("closed: " + NetErrorText(error));
+  }
   StopTable();
   server_->SessionEnded();
 }

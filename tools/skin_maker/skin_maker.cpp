@@ -1,18 +1,15 @@
 // skin_maker: draws the skin, synthesises its sounds, packs them with their description into
-// the password-protected "resource.dat" and writes the program folder's data files.
-//
-//   skin_maker [-p PASSWORD] FOLDER
-//     -p PASSWORD  encrypt the pack with this password instead of the build's
-//   skin_maker --list
-//     prints every resource of the skin: name, kind, frame size, frames and use
+// the password-protected "resource.dat" and writes the program folder's data files
+// (skin_maker --help lists its options).
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "build_settings.h"
 #include "tools/skin_maker/skin_manifest.h"
 #include "tools/skin_maker/skin_set.h"
+#include "tools/tool_options/tool_options.h"
 
 namespace {
 
@@ -40,24 +37,51 @@ void List() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+  std::string password = build_settings::kPackPassword;
+  bool list = false;
+  tool_options::Tool tool{
+      "skin_maker",
+      "[-p PASSWORD] FOLDER | --list",
+      "Makes the program's data in FOLDER: draws the skin, synthesises its sounds and packs them with "
+      "their description into the password-protected resource.dat, and writes resource.xml, Config.ini, "
+      "GameLevel.xml, Emote.xml with the quick phrases' movies, Data/minganci.txt, ChatView.html and "
+      "dlg_loading.bmp. The build runs it into its program folder.",
+      {{"-p", "PASSWORD",
+        "encrypt the pack with this password instead of the build's (every user's process list shows it)",
+        [&password](const char* v, std::string*) {
+          password = v;
+          return true;
+        }},
+       {"--list", nullptr,
+        "print every resource of the skin (name, kind, frame size, frames and use) and "
+        "make nothing",
+        tool_options::Set(&list)}},
+      0,
+      1,
+      "one FOLDER to write into"};
+  std::vector<std::string> folders;
+  switch (tool_options::Parse(tool, argc, argv, &folders)) {
+    case tool_options::Outcome::kHelp:
+      return 0;
+    case tool_options::Outcome::kBad:
+      return 2;
+    case tool_options::Outcome::kRun:
+      break;
+  }
+  if (list) {
     List();
     return 0;
   }
-  std::string password = build_settings::kPackPassword;
-  int i = 1;
-  if (i + 1 < argc && std::strcmp(argv[i], "-p") == 0) {
-    password = argv[i + 1];
-    i += 2;
-  }
-  if (i + 1 != argc) {
-    std::fprintf(stderr, "usage: skin_maker [-p PASSWORD] FOLDER | --list\n");
+  if (folders.empty()) {
+    std::fprintf(
+        stderr,
+        "skin_maker: takes the FOLDER to write into\n(skin_maker --help lists the options and their meanings)\n");
     return 2;
   }
   try {
     const skin::ProgramData data = skin::BuildProgramData();
     std::string error;
-    if (!skin::WriteProgramFolder(data, argv[i], password, error)) {
+    if (!skin::WriteProgramFolder(data, folders[0], password, error)) {
       std::fprintf(stderr, "skin_maker: %s\n", error.c_str());
       return 1;
     }

@@ -1,5 +1,7 @@
 #include "tools/skin_maker/skin_set.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -95,7 +97,7 @@ bool WriteFile(const std::filesystem::path& path, const Bytes& data, std::string
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   out.close();
-  if (!out) error = "cannot write " + path.string();
+  if (!out) error = "cannot write " + path.string() + ": " + std::strerror(errno);
   return static_cast<bool>(out);
 }
 
@@ -153,8 +155,12 @@ bool WriteProgramFolder(const ProgramData& data, const std::string& folder, cons
   }
   std::error_code code;
   std::filesystem::create_directories(root, code);
+  if (code) {
+    error = "cannot make the folder " + folder + ": " + code.message();
+    return false;
+  }
   if (!pack.WriteTo((root / kPackName).string())) {
-    error = "cannot write " + (root / kPackName).string();
+    error = "cannot write " + (root / kPackName).string() + ": " + std::strerror(errno);
     return false;
   }
   for (const OutputFile& file : data.folderFiles) {
