@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "room/frame/room_messages.h"
@@ -34,7 +35,14 @@ class RecordingLink : public TableLink {
  public:
   void SendGameData(std::uint16_t id, const Bytes& body) override { Keep(id, body); }
   void SendPacket(std::uint16_t type, const Bytes& payload) override { Keep(type, payload); }
-  void Report(const std::string&) override {}
+  void Report(const std::string& line) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    reports_ += line + "\n";
+  }
+  std::string Reports() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return reports_;
+  }
 
   // Waits for the message after the first `seen`; false on time-out.
   bool Next(std::size_t seen, Sent* out) {
@@ -54,6 +62,7 @@ class RecordingLink : public TableLink {
   std::mutex lock_;
   std::condition_variable changed_;
   std::vector<Sent> sent_;
+  std::string reports_;
 };
 
 struct Record {
@@ -166,6 +175,40 @@ TEST(RoomServerTable, AfterEachSettlementEverySeatedPlayersRecordComesAgainWithT
     EXPECT_TRUE(after.empty()) << "every seated player's record came again";
   }
   EXPECT_EQ(ends, 5);
+}
+
+// The client ends itself when its start countdown runs out; the server says so when the
+// player leaves then, and only then.
+TEST(RoomServerTable, SaysWhenThePlayerLeavesAsTheStartCountdownRunsOut) {
+  struct Case {
+    const char* what;
+    int countdownSeconds;
+    bool ready;
+    bool said;
+  } cases[] = {
+      {"at the end of the countdown", 1, false, true},
+      {"long before its end", 60, false, false},
+      {"after pressing start", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingLink link;
+    TableOptions options = FastTable(3);
+    options.countdownSeconds = c.countdownSeconds;
+    RoomTable table(&link, options, Own());
+    table.Start();
+    Sent sent;
+    std::size_t seen = 0;
+    while (link.Next(seen, &sent) && sent.id != rp::kStartCountdown) ++seen;
+    ASSERT_EQ(sent.id, rp::kStartCountdown);
+    if (c.ready) table.OnPlayerMessage(rp::kPlayerReady, rp::PlayerReady(kOwnId));
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.countdownSeconds == 1 ? 1100 : 0));
+    table.OnPlayerGone();
+    EXPECT_EQ(link.Reports().find("seat 0: the start countdown of " + std::to_string(c.countdownSeconds) +
+                                  " s ran out before the player pressed start") != std::string::npos,
+              c.said)
+        << link.Reports();
+  }
 }
 
 }  // namespace

@@ -54,8 +54,15 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   std::vector<char*> argp = Pointers(args);
   std::vector<char*> envp = Pointers(env);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (options.ownProcessGroup) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+  }
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+  int rc = posix_spawn(&pid, argp[0], &actions, &attributes, argp.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (rc != 0) {
@@ -64,6 +71,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     return result;
   }
 
+  result.pid = pid;
   long long start = NowMs();
   bool terminated = false;
   bool killed = false;
@@ -73,7 +81,7 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
     bool due = (options.terminateAfterMs > 0 && elapsed >= options.terminateAfterMs) ||
                (options.terminateWhen && options.terminateWhen());
     if (!terminated && due) {
-      kill(pid, SIGTERM);
+      kill(options.ownProcessGroup ? -pid : pid, options.terminateSignal);
       terminated = true;
     }
     if (!killed && elapsed >= options.timeoutMs) {

@@ -117,12 +117,14 @@ void RoomTable::BeginReadyRound() {
     Send(show_hand::kMsgCanStart, {0});
     Send(rp::kShowStart, rp::ShowStart());
     Send(rp::kStartCountdown, rp::StartCountdown(static_cast<std::uint8_t>(own_), options_.countdownSeconds));
+    countdownEnds_ = Clock::now() + std::chrono::seconds(options_.countdownSeconds);
   });
 }
 
 void RoomTable::MarkReady(int seat) {
   if (game_.running() || !seats_[seat] || seats_[seat]->ready) return;
   seats_[seat]->ready = true;
+  if (seat == own_) countdownEnds_ = {};
   Send(rp::kPlayerReady, rp::PlayerReady(seats_[seat]->player.id));
   int present = 0;
   for (const auto& occupant : seats_) {
@@ -317,6 +319,11 @@ void RoomTable::OnPlayerGone() {
   std::lock_guard<std::mutex> guard(lock_);
   if (gone_) return;
   gone_ = true;
+  // The client ends itself when its start countdown runs out; its clock started a little later.
+  if (countdownEnds_ != Clock::time_point{} && Clock::now() + std::chrono::seconds(2) >= countdownEnds_) {
+    link_->Report("seat " + std::to_string(own_) + ": the start countdown of " +
+                  std::to_string(options_.countdownSeconds) + " s ran out before the player pressed start");
+  }
   if (game_.running()) {
     std::int64_t loss = game_.Leave(own_);
     link_->Report("seat " + std::to_string(own_) + ": left during the game, losing " + std::to_string(loss));

@@ -99,6 +99,7 @@ class RoomTable {
   int nextComputer_ = 0;
   bool gone_ = false;
   Clock::time_point lastChat_{};
+  Clock::time_point countdownEnds_{};  // while the player's start countdown runs
 
   std::mutex lock_;
   std::condition_variable wake_;
