@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -112,8 +113,8 @@ tool_options::Tool CommandLine(Options* o, bool* havePort) {
                  d.userIdLow = static_cast<std::uint32_t>(n);
                  return true;
                }},
-              {"--login-value", "N", "a number the login carries to the server, 0 to 4294967295 (default 0)",
-               tool_options::Number(0, 0xFFFFFFFFull, &d.loginValue)},
+              tool_options::NumberOption("--login-value", "N", "a number the login carries to the server", 0,
+                                         0xFFFFFFFFull, &d.loginValue),
               {"--credential-file", "FILE",
                "read the login credential, at most 32 bytes (one line ending is "
                "dropped), from FILE, or from standard input for \"-\"; it is never "
@@ -134,22 +135,15 @@ tool_options::Tool CommandLine(Options* o, bool* havePort) {
           }};
 }
 
-// Answers 0 when the options are complete, 1 after --help, else 2.
-int Parse(int argc, char** argv, Options* o) {
+// Answers nothing when the options are complete, else the exit status to end with.
+std::optional<int> Parse(int argc, char** argv, Options* o) {
   bool havePort = false;
   SetText(o->data.host, "127.0.0.1");
   tool_options::Tool tool = CommandLine(o, &havePort);
   std::vector<std::string> operands;
-  switch (tool_options::Parse(tool, argc, argv, &operands)) {
-    case tool_options::Outcome::kHelp:
-      return 1;
-    case tool_options::Outcome::kBad:
-      return 2;
-    case tool_options::Outcome::kRun:
-      break;
-  }
+  if (std::optional<int> status = tool_options::Parse(tool, argc, argv, &operands)) return *status;
   const char* missing = o->client.empty() ? "--client" : !havePort ? "--port" : nullptr;
-  if (missing == nullptr) return 0;
+  if (missing == nullptr) return std::nullopt;
   std::fprintf(stderr, "launcher: %s is required\n(launcher --help lists the options and their meanings)\n", missing);
   return 2;
 }
@@ -217,7 +211,7 @@ int RunClient(const std::string& client, const std::string& token) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (int status = Parse(argc, argv, &options); status != 0) return status == 1 ? 0 : status;
+  if (std::optional<int> status = Parse(argc, argv, &options)) return *status;
   std::string modulePath = options.module.empty() ? DefaultModule() : options.module;
   platform::SharedDataInterface* store = LoadStore(modulePath);
   if (store == nullptr) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -78,14 +79,7 @@ int main(int argc, char** argv) {
       static_cast<std::size_t>(-1),
       "the OUTPUT pack and at least one INPUT"};
   std::vector<std::string> words;
-  switch (tool_options::Parse(tool, argc, argv, &words)) {
-    case tool_options::Outcome::kHelp:
-      return 0;
-    case tool_options::Outcome::kBad:
-      return 2;
-    case tool_options::Outcome::kRun:
-      break;
-  }
+  if (std::optional<int> status = tool_options::Parse(tool, argc, argv, &words)) return *status;
   if (noPassword) password.clear();
   const pack_maker::Compression compression = store ? pack_maker::Compression::kStore : pack_maker::Compression::kBest;
   const std::string output = words[0];

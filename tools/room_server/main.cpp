@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,8 +34,6 @@ struct Command {
   RoomServerOptions options;
   bool once = false;
 };
-
-std::string Default(long long value) { return " (default " + std::to_string(value) + ")"; }
 
 tool_options::Apply Nickname(std::string* name) {
   return [=](const char* value, std::string* why) {
@@ -79,7 +78,7 @@ tool_options::Apply Script(std::vector<ScriptStep>* script) {
 
 tool_options::Tool CommandLine(Command* c) {
   using tool_options::Number;
-  const RoomServerOptions d;
+  using tool_options::NumberOption;
   RoomServerOptions& o = c->options;
   TableOptions& t = o.table;
   return {
@@ -89,82 +88,61 @@ tool_options::Tool CommandLine(Command* c) {
       "players and plays show-hand there, one game after another, and prints one line per connection "
       "event, packet and game (with the game's seed) until Ctrl-C or SIGTERM ends it.",
       {
-          {"--host", "ADDRESS", "the address to listen on (default " + d.host + ")",
+          {"--host", "ADDRESS", "the address to listen on (default " + o.host + ")",
            [&o](const char* v, std::string*) {
              o.host = v;
              return true;
            }},
-          {"--port", "N",
-           "the port to listen on, 0 to 65535; 0 takes a free one, which the first line names" + Default(d.port),
-           Number(0, 65535, &o.port)},
-          {"--computers", "N", "computer players beside the player, 2 or 3" + Default(d.table.computers),
-           Number(2, 3, &t.computers)},
+          NumberOption("--port", "N", "the port to listen on; 0 takes a free one, which the first line names", 0, 65535,
+                       &o.port),
+          NumberOption("--computers", "N", "computer players beside the player", 2, 3, &t.computers),
           {"--seed", "N",
-           "the deck of the first game, 1 to 2147483647; each later game takes the next "
-           "number (default: a fresh deck each game; every game's seed is printed)",
+           "the deck of the first game, 1 to 2147483647; each later game takes the next number (default: a fresh "
+           "deck each game; every game's seed is printed)",
            Number(1, 0x7FFFFFFF, &t.seed)},
-          {"--chips", "N", "every player's chips at the start, 100 to 1000000000" + Default(d.table.startingChips),
-           Number(100, 1000000000, &t.startingChips)},
-          {"--act-delay", "MS",
-           "a computer player's thinking time in milliseconds, 0 to 60000" + Default(d.table.actDelayMs),
-           Number(0, 60000, &t.actDelayMs)},
-          {"--ready-delay", "MS",
-           "milliseconds, 1 to 60000, within which the computer players get ready; "
-           "then the start countdown begins" +
-               Default(d.table.readyDelayMs),
-           Number(1, 60000, &t.readyDelayMs)},
-          {"--turn-seconds", "N", "seconds of a turn's clock, 1 to 600" + Default(d.table.rules.turnSeconds),
-           Number(1, 600, &t.rules.turnSeconds)},
-          {"--countdown", "N",
-           "seconds the player has to press start, 1 to 3600; when they run out the "
-           "client ends itself" +
-               Default(d.table.countdownSeconds),
-           Number(1, 3600, &t.countdownSeconds)},
-          {"--next-game-delay", "MS",
-           "milliseconds from the end of a game to the next ready round, 0 to 600000" +
-               Default(d.table.nextGameDelayMs),
-           Number(0, 600000, &t.nextGameDelayMs)},
-          {"--chat-interval", "N",
-           "seconds the room asks between two chat lines, 0 to 3600" + Default(d.table.chatInterval),
-           Number(0, 3600, &t.chatInterval)},
-          {"--emote-interval", "N",
-           "seconds the room asks between two emotes, 0 to 3600" + Default(d.table.emoteInterval),
-           Number(0, 3600, &t.emoteInterval)},
+          NumberOption("--chips", "N", "every player's chips at the start", 100, 1000000000, &t.startingChips),
+          NumberOption("--act-delay", "MS", "a computer player's thinking time in milliseconds", 0, 60000,
+                       &t.actDelayMs),
+          NumberOption("--ready-delay", "MS",
+                       "milliseconds within which the computer players get ready; then the start countdown begins", 1,
+                       60000, &t.readyDelayMs),
+          NumberOption("--turn-seconds", "N", "seconds of a turn's clock", 1, 600, &t.rules.turnSeconds),
+          NumberOption("--countdown", "N",
+                       "seconds the player has to press start; when they run out the client ends itself", 1, 3600,
+                       &t.countdownSeconds),
+          NumberOption("--next-game-delay", "MS", "milliseconds from the end of a game to the next ready round", 0,
+                       600000, &t.nextGameDelayMs),
+          NumberOption("--chat-interval", "N", "seconds the room asks between two chat lines", 0, 3600,
+                       &t.chatInterval),
+          NumberOption("--emote-interval", "N", "seconds the room asks between two emotes", 0, 3600, &t.emoteInterval),
           {"--web-url", "KIND=URL",
-           "an address the room names: KIND 0 the advertisement page, 1 the shop, "
-           "2 paying, 3 help; may be given for each kind (default: none)",
+           "an address the room names: KIND 0 the advertisement page, 1 the shop, 2 paying, 3 help; may be given "
+           "for each kind (default: none)",
            WebUrl(&t)},
-          {"--seat", "N", "the player's seat, 0 to 3" + Default(d.seat), Number(0, 3, &o.seat)},
-          {"--table", "N", "the table's number, 0 to 65535" + Default(d.tableNumber), Number(0, 65535, &o.tableNumber)},
-          {"--nickname", "NAME", "the player's nickname, 1 to 63 bytes in GBK (default " + d.nickname + ")",
+          NumberOption("--seat", "N", "the player's seat", 0, 3, &o.seat),
+          NumberOption("--table", "N", "the table's number", 0, 65535, &o.tableNumber),
+          {"--nickname", "NAME", "the player's nickname, 1 to 63 bytes in GBK (default " + o.nickname + ")",
            Nickname(&o.nickname)},
           {"--alone", nullptr, "seat the player alone: no computer players and no games (for scripts)",
-           [&o](const char*, std::string*) {
-             o.play = false;
-             return true;
-           }},
+           tool_options::Set(&o.play, false)},
           {"--script", "FILE",
-           "after the seating, send the messages of this script (its format is described "
-           "in tools/room_server/room_script.h)",
+           "after the seating, send the messages of this script (its format is described in "
+           "tools/room_server/room_script.h)",
            Script(&o.script)},
-          {"--version-result", "N",
-           "the answer to the client's game version, 0 to 255: 0 accepted, 1 accepted "
-           "with a notice, 2 and 3 refused" +
-               Default(d.versionResult),
-           Number(0, 255, &o.versionResult)},
-          {"--server-version", "N",
-           "the server version sent with that answer, 0 to 2147483647; 0 sends the "
-           "client's own" +
-               Default(d.serverVersion),
-           Number(0, 0x7FFFFFFF, &o.serverVersion)},
+          NumberOption("--version-result", "N",
+                       "the answer to the client's game version: 0 accepted, 1 accepted with a notice, 2 and 3 "
+                       "refused",
+                       0, 255, &o.versionResult),
+          NumberOption("--server-version", "N", "the server version sent with that answer; 0 sends the client's own", 0,
+                       0x7FFFFFFF, &o.serverVersion),
           {"--key-length", "N",
-           "send a session key of N random bytes, 0 to 255; a length other than 16, 24 or "
-           "32 leaves both sides on the first key (default 32)",
+           "send a session key of N random bytes, 0 to 255; a length other than 16, 24 or 32 leaves both sides on "
+           "the first key (default 32)",
            KeyLength(&o.sessionKey)},
-          {"--login-error", "N",
-           "answer the login with this error code, 1 to 255, instead of seating the "
-           "player (default 0: the login succeeds)",
-           Number(0, 255, &o.loginError)},
+          NumberOption("--login-error", "N",
+                       "answer the login with this error code instead of seating the player; 0 "
+                       "lets the login succeed",
+                       0, 255, &o.loginError),
           {"--once", nullptr, "end when the first connection has ended", tool_options::Set(&c->once)},
       }};
 }
@@ -194,14 +172,7 @@ int main(int argc, char** argv) {
   command.options.keepReceived = false;
   command.options.play = true;
   std::vector<std::string> operands;
-  switch (tool_options::Parse(CommandLine(&command), argc, argv, &operands)) {
-    case tool_options::Outcome::kHelp:
-      return 0;
-    case tool_options::Outcome::kBad:
-      return 2;
-    case tool_options::Outcome::kRun:
-      break;
-  }
+  if (std::optional<int> status = tool_options::Parse(CommandLine(&command), argc, argv, &operands)) return *status;
   RoomServerOptions& options = command.options;
 
   ZNLInterfaceProc factory = LoadNetworkLibrary();

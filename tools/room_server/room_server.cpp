@@ -10,8 +10,6 @@ std::string NetErrorText(std::int32_t error) {
   switch (error) {
     case ZNL_ERROR_RESOLVE:
       return "the host name does not resolve";
-    case ZNL_ERROR_LOCAL_CLOSE:
-      return "ended by this side";
     case EADDRINUSE:
       return std::string(std::strerror(error)) + " (another program has that port)";
     default:

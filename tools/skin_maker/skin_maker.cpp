@@ -3,6 +3,7 @@
 // (skin_maker --help lists its options).
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,7 @@ int main(int argc, char** argv) {
       1,
       "one FOLDER to write into"};
   std::vector<std::string> folders;
-  switch (tool_options::Parse(tool, argc, argv, &folders)) {
-    case tool_options::Outcome::kHelp:
-      return 0;
-    case tool_options::Outcome::kBad:
-      return 2;
-    case tool_options::Outcome::kRun:
-      break;
-  }
+  if (std::optional<int> status = tool_options::Parse(tool, argc, argv, &folders)) return *status;
   if (list) {
     List();
     return 0;

@@ -42,10 +42,10 @@ std::string Heading(const Option& option) {
   return heading;
 }
 
-Outcome Fail(const Tool& tool, const std::string& reason) {
+int Fail(const Tool& tool, const std::string& reason) {
   std::fprintf(stderr, "%s: %s\n(%s --help lists the options and their meanings)\n", tool.name, reason.c_str(),
                tool.name);
-  return Outcome::kBad;
+  return 2;
 }
 
 const Option* Find(const Tool& tool, std::string_view name) {
@@ -74,12 +74,12 @@ std::string Help(const Tool& tool) {
   return text;
 }
 
-Outcome Parse(const Tool& tool, int argc, char** argv, std::vector<std::string>* operands) {
+std::optional<int> Parse(const Tool& tool, int argc, char** argv, std::vector<std::string>* operands) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     if (word == "--help" || word == "-h") {
       std::fputs(Help(tool).c_str(), stdout);
-      return Outcome::kHelp;
+      return 0;
     }
   }
   for (int i = 1; i < argc; ++i) {
@@ -109,7 +109,7 @@ Outcome Parse(const Tool& tool, int argc, char** argv, std::vector<std::string>*
     if (operands->size() > tool.maxOperands) reason += "; unexpected \"" + operands->back() + "\"";
     return Fail(tool, reason);
   }
-  return Outcome::kRun;
+  return std::nullopt;
 }
 
 bool ParseNumber(const char* text, unsigned long long min, unsigned long long max, unsigned long long* out,

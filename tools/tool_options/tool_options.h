@@ -4,6 +4,7 @@
 // the terminal's encoding.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,11 @@ struct Tool {
   const char* operands = "";  // what they are, for the reason of a wrong count
 };
 
-enum class Outcome { kRun, kHelp, kBad };
-
-// Reads argv: options apply in order, other words become operands. --help (or -h) prints the
-// help on standard output and answers kHelp; a bad command line is reported on standard
-// error as "name: reason" with a pointer to --help, and answers kBad.
-Outcome Parse(const Tool& tool, int argc, char** argv, std::vector<std::string>* operands);
+// Reads argv: options apply in order, other words become operands. Answers nothing when the
+// tool is to run, else the exit status it ends with: 0 after --help (or -h) printed the help on
+// standard output, 2 after a bad command line was reported on standard error as
+// "name: reason" with a pointer to --help.
+std::optional<int> Parse(const Tool& tool, int argc, char** argv, std::vector<std::string>* operands);
 
 // The help text of the tool.
 std::string Help(const Tool& tool);
@@ -55,7 +55,18 @@ Apply Number(unsigned long long min, unsigned long long max, T* field) {
   };
 }
 
-// An Apply for a switch that sets *flag.
+// A whole-number option from min to max into *field; its meaning is followed by the range and,
+// as the default, the value the field holds now.
+template <typename T>
+Option NumberOption(const char* name, const char* value, const std::string& meaning, unsigned long long min,
+                    unsigned long long max, T* field) {
+  return {
+      name, value,
+      meaning + " (" + std::to_string(min) + " to " + std::to_string(max) + "; default " + std::to_string(*field) + ")",
+      Number(min, max, field)};
+}
+
+// An Apply for a switch that sets *flag to `to`.
 Apply Set(bool* flag, bool to = true);
 
 }  // namespace tool_options
