@@ -7,9 +7,6 @@
 #include "engine/runtime.h"
 #include "platform/clock.h"
 
-LogLimiter::LogLimiter(const char* topic, std::uint32_t burst, std::uint32_t intervalMs)
-    : topic_(topic), burst_(burst), intervalMs_(intervalMs) {}
-
 bool LogLimiter::Admit(std::uint32_t now, std::uint32_t* report) {
   std::lock_guard<std::mutex> guard(lock_);
   // Unsigned distances: a wrapped tick count, or a clock that went back, counts as a long gap.

@@ -16,8 +16,10 @@ class LogLimiter {
   static constexpr std::uint32_t kDefaultIntervalMs = 60000;
 
   // topic names the kind of line in the dropped-lines report; it must outlive the limiter.
-  explicit LogLimiter(const char* topic, std::uint32_t burst = kDefaultBurst,
-                      std::uint32_t intervalMs = kDefaultIntervalMs);
+  // Constant-initialised, so a limiter at namespace scope is ready before any code runs.
+  constexpr explicit LogLimiter(const char* topic, std::uint32_t burst = kDefaultBurst,
+                                std::uint32_t intervalMs = kDefaultIntervalMs)
+      : topic_(topic), burst_(burst), intervalMs_(intervalMs) {}
   LogLimiter(const LogLimiter&) = delete;
   LogLimiter& operator=(const LogLimiter&) = delete;
 
