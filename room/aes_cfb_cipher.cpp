@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "build_settings.h"
+#include "engine/log_limiter.h"
 #include "engine/runtime.h"
 
 namespace {
@@ -27,6 +28,9 @@ struct ContextDeleter {
 // EVP lengths are ints; CFB carries its state from one update to the next.
 constexpr std::uint32_t kChunk = 1u << 30;
 
+// The server chooses its keys, as many as it likes.
+constinit LogLimiter g_refusedKeys("session keys refused");
+
 }  // namespace
 
 AesCfbCipher::AesCfbCipher() { Reset(); }
@@ -45,7 +49,7 @@ bool AesCfbCipher::UseDefaultKey() {
 
 bool AesCfbCipher::SetKey(const std::uint8_t* key, std::uint16_t length) {
   if (key == nullptr || (length != 16 && length != 24 && length != 32)) {
-    EngineLog(LOG_INFO, "Session key of %u bytes refused, the previous key stays", static_cast<unsigned>(length));
+    g_refusedKeys.Log("Session key of %u bytes refused, the previous key stays", static_cast<unsigned>(length));
     return false;
   }
   std::lock_guard<std::mutex> guard(lock_);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "build_settings.h"
+#include "engine/log_limiter.h"
 #include "engine/runtime.h"
 #include "platform/window/window.h"
 #include "room/packet_types.h"
@@ -29,6 +30,9 @@ std::int32_t ParsePort(const char* text) {
   if (value > INT_MAX) value = INT_MAX;
   return static_cast<std::int32_t>(value);
 }
+
+// The server decides how large its messages are.
+constinit LogLimiter g_droppedMessages("game messages dropped");
 
 std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -130,7 +134,7 @@ void NetClient::FreeMessage(Node* node) {
 void NetClient::Enqueue(std::uint16_t id, const std::uint8_t* data, std::uint16_t length) {
   if (length == 0) return;
   if (length > GameMessage::kMaxData) {
-    EngineLog(LOG_INFO, "Game message %u of %u bytes dropped: larger than %u", id, length, GameMessage::kMaxData);
+    g_droppedMessages.Log("Game message %u of %u bytes dropped: larger than %u", id, length, GameMessage::kMaxData);
     return;
   }
   std::lock_guard<std::mutex> guard(queueLock_);

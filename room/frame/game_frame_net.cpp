@@ -3,6 +3,7 @@
 // messages the frame's update takes one at a time.
 #include <cstring>
 
+#include "engine/log_limiter.h"
 #include "engine/runtime.h"
 #include "room/frame/frame_types.h"
 #include "room/frame/game_frame.h"
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::uint32_t kSystemLine = 1;
 constexpr char kDefaultNoticeCaption[] = "系统提示";
+
+// A server may send malformed packets without end.
+constinit LogLimiter g_malformedPackets("malformed packets");
 
 LoginRecord MakeLoginRecord(const LaunchData& launch) {
   LoginRecord login;
@@ -123,7 +127,7 @@ void GameFrame::OnNetPacket(std::int16_t type, const std::uint8_t* payload, std:
   if (GetSocket() == nullptr) return;
   auto packetType = static_cast<std::uint16_t>(type);
   if (payload == nullptr || length < 0) {
-    EngineLog(LOG_INFO, "malformed packet type %d", packetType);
+    g_malformedPackets.Log("malformed packet type %d", packetType);
     return;
   }
   ibios in(payload, static_cast<std::uint32_t>(length));
@@ -131,9 +135,9 @@ void GameFrame::OnNetPacket(std::int16_t type, const std::uint8_t* payload, std:
   try {
     DispatchPacket(*this, packetType, in);
   } catch (const biosexception&) {
-    EngineLog(LOG_INFO, "malformed packet type %d", packetType);
+    g_malformedPackets.Log("malformed packet type %d", packetType);
   } catch (const agproexception&) {
-    EngineLog(LOG_INFO, "malformed packet type %d", packetType);
+    g_malformedPackets.Log("malformed packet type %d", packetType);
   }
 }
 

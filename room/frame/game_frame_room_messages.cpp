@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/log_limiter.h"
 #include "engine/runtime.h"
 #include "platform/window/window.h"
 #include "room/frame/emote_ui.h"
@@ -37,6 +38,10 @@ constexpr std::uint8_t kSpokenEmote = 3;
 constexpr std::uint32_t kShortCloseMs = 1000;
 
 using Handler = int (*)(GameFrame&, const std::uint8_t*, std::uint32_t);
+
+// Lines the server can cause with every message.
+constinit LogLimiter g_droppedCountdowns("start countdowns dropped");
+constinit LogLimiter g_refusedAddresses("web addresses refused");
 
 std::uint8_t ViewTableState(const GameFrame& frame) {
   return frame.m_pGameView != nullptr ? frame.m_pGameView->GetTableState() : TABLE_STATE_IDLE;
@@ -253,7 +258,7 @@ int OnStartCountdown(GameFrame& frame, const std::uint8_t* body, std::uint32_t l
   if (!countdown) return 0;
   // A seat the table does not have would show as the own seat.
   if (countdown->seat >= frame.GetSeatCount()) {
-    EngineLog(LOG_INFO, "start countdown for seat %u dropped", countdown->seat);
+    g_droppedCountdowns.Log("start countdown for seat %u dropped", countdown->seat);
     return 0;
   }
   if (frame.m_pGameView != nullptr) {
@@ -344,7 +349,7 @@ int OnWebUrl(GameFrame& frame, const std::uint8_t* body, std::uint32_t length) {
   if (!web) return 0;
   // Only absolute http and https addresses are kept; anything else counts as none.
   std::string url = IsAcceptedWebAddress(web->url.c_str()) ? web->url : std::string();
-  if (!web->url.empty() && url.empty()) EngineLog(LOG_INFO, "web address of kind %u refused", web->kind);
+  if (!web->url.empty() && url.empty()) g_refusedAddresses.Log("web address of kind %u refused", web->kind);
   if (frame.m_pGameView != nullptr) frame.m_pGameView->OnWebUrl(url, web->kind);
   std::string* const slots[] = {&frame.m_strAdUrl, &frame.m_strShopUrl, &frame.m_strPayUrl, &frame.m_strHelpUrl};
   if (web->kind < std::size(slots)) *slots[web->kind] = url;

@@ -634,5 +634,74 @@ TEST_F(ProtocolTest, AServerLineLongerThanTheViewHoldsIsCutOnAWholeEntity) {
   EXPECT_LE(page.size() - 4, 1023u);
 }
 
+// ---- lines a hostile server can cause without end ----
+
+std::uint32_t g_hourAhead = 0;
+std::uint32_t HourAhead() { return g_hourAhead; }
+
+Bytes GameDataPayload(std::uint16_t id, const Bytes& body) {
+  Bytes payload(4, 0);
+  PutLe(payload, 0, id, 2);
+  PutLe(payload, 2, body.size(), 2);
+  payload.insert(payload.end(), body.begin(), body.end());
+  return payload;
+}
+
+struct PeerFloodCase {
+  const char* name;
+  std::uint16_t type;
+  Bytes payload;
+  const char* line;   // what each written line holds
+  const char* topic;  // the report of the dropped ones
+};
+
+class PeerFloodTest : public ProtocolTest, public ::testing::WithParamInterface<PeerFloodCase> {
+ protected:
+  void Flood(int times) {
+    for (int i = 0; i < times; ++i) {
+      Deliver(GetParam().type, GetParam().payload);
+      frame_->PumpRoomMessage();
+    }
+  }
+  std::size_t Lines(const std::string& text) const {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(GetParam().line); at != std::string::npos; at = text.find(GetParam().line, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_P(PeerFloodTest, WritesOnlyItsFirstLinesThenAReportAMinute) {
+  // An hour past the real clock: whatever other tests logged counts as long ago.
+  g_hourAhead = platform::GetTickCount() + 3600 * 1000;
+  platform::SetFakeClock(&HourAhead);
+  file_test::LogCapture log;
+  Flood(5000);
+  const std::size_t written = Lines(log.Text());
+  EXPECT_GE(written, 1u);
+  EXPECT_LE(written, 10u);
+  g_hourAhead += 60 * 1000;
+  Flood(1);
+  EXPECT_TRUE(log.Has(std::string(GetParam().topic) + ": " + std::to_string(5000 - written) + " similar lines dropped"));
+  // The connection goes on.
+  Deliver(PKT_SESSION_KEY, KeyPacket(Key(16)));
+  EXPECT_EQ(SentPackets(Key(16)).back().type, PKT_GAME_ID);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PeerFloodTest,
+    ::testing::Values(
+        PeerFloodCase{"malformed_packet", PKT_GAME_DATA, {30, 0, 9, 0, 1, 2}, "malformed packet", "malformed packets"},
+        PeerFloodCase{"key_of_20", PKT_SESSION_KEY, KeyPacket(Key(20)), "Session key of 20", "session keys refused"},
+        PeerFloodCase{"message_too_large", PKT_GAME_DATA, GameDataPayload(30, Bytes(2049, 1)), "bytes dropped",
+                      "game messages dropped"},
+        PeerFloodCase{"countdown_seat_9", PKT_GAME_DATA, GameDataPayload(RMSG_START_COUNTDOWN, CountdownBody(9, 5)),
+                      "start countdown for seat 9", "start countdowns dropped"},
+        PeerFloodCase{"web_address_refused", PKT_GAME_DATA,
+                      GameDataPayload(RMSG_WEB_URL, UrlBody(1, "javascript:alert(1)")), "web address of kind 1",
+                      "web addresses refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace frametest
