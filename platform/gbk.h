@@ -10,8 +10,22 @@ namespace platform::gbk {
 // The lead-byte test of code page 936.
 constexpr bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
-// The character after the one at p (a lead byte followed by a trail byte counts as one).
-// Never steps over the terminating zero.
+// The bytes that can follow a lead byte. Markup characters (< > & quotes), digits and control
+// bytes never can.
+constexpr bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
+
+// The byte length of the character at text[i] as the conversions read it: 2 for a lead byte
+// followed by a trail byte, else 1 (a lone lead byte stands alone and takes nothing with it).
+// Code that escapes text before it is converted steps by this, never by NextChar.
+constexpr std::size_t CharSize(std::string_view text, std::size_t i) {
+  return i + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[i])) &&
+                 IsTrailByte(static_cast<unsigned char>(text[i + 1]))
+             ? 2
+             : 1;
+}
+
+// The character after the one at p, stepping as the system's own text functions step: a lead
+// byte takes whatever byte follows it. Never steps over the terminating zero.
 const char* NextChar(const char* p);
 
 // The character before p within text, found by scanning from the start, since a trail byte

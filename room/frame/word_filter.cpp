@@ -6,12 +6,6 @@ namespace {
 
 constexpr std::string_view kFullWidthComma = "，";
 
-// The byte length of the character at i; a lead byte at the end stands alone.
-std::size_t CharLength(std::string_view text, std::size_t i) {
-  bool lead = platform::gbk::IsLeadByte(static_cast<unsigned char>(text[i]));
-  return lead && i + 1 < text.size() ? 2 : 1;
-}
-
 std::string WithoutLineBreaks(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
@@ -33,7 +27,7 @@ std::vector<std::string> ParseWordList(std::string_view fileBytes) {
   std::vector<std::string> words;
   std::string word;
   for (std::size_t i = 0; i < text.size();) {
-    std::size_t step = CharLength(text, i);
+    std::size_t step = platform::gbk::CharSize(text, i);
     std::string_view c(text.data() + i, step);
     if (c == "," || c == kFullWidthComma) {
       KeepWord(words, word);
@@ -47,7 +41,7 @@ std::vector<std::string> ParseWordList(std::string_view fileBytes) {
 }
 
 bool ContainsListedWord(const std::vector<std::string>& words, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); i += CharLength(text, i)) {
+  for (std::size_t i = 0; i < text.size(); i += platform::gbk::CharSize(text, i)) {
     std::string_view rest = text.substr(i);
     for (const std::string& word : words) {
       if (!word.empty() && rest.starts_with(word)) return true;

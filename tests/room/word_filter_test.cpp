@@ -32,7 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
         // "\xA3" ends a double-byte character here and "\xAC\xA1" starts the next: the bytes
         // of a full-width comma across two characters are no comma.
         ParseCase{"comma_bytes_across_characters", "\xB0\xA3\xAC\xA1", {"\xB0\xA3\xAC\xA1"}},
-        ParseCase{"lead_byte_at_the_end_stays", "x,\xB0", {"x", "\xB0"}}),
+        ParseCase{"lead_byte_at_the_end_stays", "x,\xB0", {"x", "\xB0"}},
+        // A comma is never a trail byte: the lead byte before it stands alone.
+        ParseCase{"lead_byte_before_a_comma", "x\x81,y", {"x\x81", "y"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MatchCase {
