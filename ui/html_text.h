@@ -6,6 +6,6 @@
 #include <string_view>
 
 // The GBK text with & < > " ' as character references, stopping at a NUL and before the
-// first character or reference that would take the result past maxBytes; a lead byte
-// without its trail byte is dropped.
+// first character or reference that would take the result past maxBytes. A lead byte pairs
+// only with a trail byte (platform::gbk::CharSize); one without is dropped.
 std::string EscapeHtmlText(std::string_view text, std::size_t maxBytes);

@@ -609,6 +609,14 @@ TEST_F(ProtocolTest, EmoteOfASeatPlaysItsMovieAndSaysItsPhrase) {
 
 // ---- received chat in the chat view ----
 
+Bytes GameDataPayload(std::uint16_t id, const Bytes& body) {
+  Bytes payload(4, 0);
+  PutLe(payload, 0, id, 2);
+  PutLe(payload, 2, body.size(), 2);
+  payload.insert(payload.end(), body.begin(), body.end());
+  return payload;
+}
+
 Bytes ChatBody(std::uint32_t argb, const std::string& name, const std::string& text) {
   Bytes b = Sized(331, {{7, argb}});
   PutText(b, 11, name);
@@ -634,18 +642,50 @@ TEST_F(ProtocolTest, AServerLineLongerThanTheViewHoldsIsCutOnAWholeEntity) {
   EXPECT_LE(page.size() - 4, 1023u);
 }
 
+// Each special character behind a lead byte, which cannot pair with it.
+const std::string kLeadBeforeMarkup = "\x81<div style=height:3000px\x81>\x81&\x81\"\x81'";
+const std::string kLeadBeforeMarkupShown = "&lt;div style=height:3000px&gt;&amp;&quot;&#39;";
+
+struct MarkupSourceCase {
+  const char* name;
+  std::uint16_t type;
+  Bytes payload;
+};
+
+class MarkupSourceTest : public ProtocolTest, public ::testing::WithParamInterface<MarkupSourceCase> {};
+
+TEST_P(MarkupSourceTest, ALeadByteBeforeASpecialCharacterLetsNoMarkupIn) {
+  Deliver(GetParam().type, GetParam().payload);
+  frame_->PumpRoomMessage();
+  std::string page = ChatPage();
+  EXPECT_NE(page.find(kLeadBeforeMarkupShown), std::string::npos) << page;
+  // Without the view's own markup, no '<', '>' or lone lead byte is left.
+  const std::pair<std::string, std::size_t> tags[] = {{"<FONT COLOR=\"#", 22}, {"</FONT>", 7}, {"<BR>", 4}};
+  std::string text = page;
+  for (const auto& [tag, length] : tags) {
+    for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag)) text.erase(at, length);
+  }
+  EXPECT_EQ(text.find_first_of("<>\x81"), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MarkupSourceTest,
+    ::testing::Values(
+        MarkupSourceCase{"chat_name", PKT_GAME_DATA, GameDataPayload(RMSG_CHAT, ChatBody(0, kLeadBeforeMarkup, ":hi"))},
+        MarkupSourceCase{"chat_text", PKT_GAME_DATA, GameDataPayload(RMSG_CHAT, ChatBody(0, "a:", kLeadBeforeMarkup))},
+        MarkupSourceCase{"spoken_name", PKT_GAME_DATA,
+                         GameDataPayload(RMSG_CHAT_LINE, ChatLineBody(2, kLeadBeforeMarkup, "hi", 0))},
+        MarkupSourceCase{"server_line", PKT_GAME_DATA,
+                         GameDataPayload(RMSG_CHAT_LINE, ChatLineBody(1, "", kLeadBeforeMarkup, 0))},
+        MarkupSourceCase{"system_message", PKT_SYSTEM_MESSAGE, SystemPayload(kLeadBeforeMarkup)},
+        MarkupSourceCase{"notice_caption", PKT_VERSION_RESULT, VersionPayload(2, 1, kLeadBeforeMarkup, "text")},
+        MarkupSourceCase{"notice_text", PKT_VERSION_RESULT, VersionPayload(2, 1, "caption", kLeadBeforeMarkup)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- lines a hostile server can cause without end ----
 
 std::uint32_t g_hourAhead = 0;
 std::uint32_t HourAhead() { return g_hourAhead; }
-
-Bytes GameDataPayload(std::uint16_t id, const Bytes& body) {
-  Bytes payload(4, 0);
-  PutLe(payload, 0, id, 2);
-  PutLe(payload, 2, body.size(), 2);
-  payload.insert(payload.end(), body.begin(), body.end());
-  return payload;
-}
 
 struct PeerFloodCase {
   const char* name;
