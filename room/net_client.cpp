@@ -41,7 +41,7 @@ std::uint16_t ReadU16(const std::uint8_t* p) { return static_cast<std::uint16_t>
 NetClient::NetClient() = default;
 
 NetClient::~NetClient() {
-  if (socket_ != nullptr) socket_->Release();
+  Disconnect();
   for (Node* list : {queueHead_, freeList_}) {
     while (list != nullptr) {
       Node* next = list->next;
@@ -51,11 +51,14 @@ NetClient::~NetClient() {
   }
 }
 
+void NetClient::Disconnect() {
+  if (socket_ == nullptr) return;
+  socket_->Release();
+  socket_ = nullptr;
+}
+
 int NetClient::Connect(platform::HWND window, const char* host, const char* port) {
-  if (socket_ != nullptr) {
-    socket_->Release();
-    socket_ = nullptr;
-  }
+  Disconnect();
   socket_ = g_pfnZNLInterface != nullptr ? g_pfnZNLInterface(ZNL_INTERFACE_VERSION, 0) : nullptr;
   if (socket_ == nullptr) {
     EngineLog(LOG_INFO, "Can't create socket!");

@@ -51,6 +51,10 @@ class NetClient : public NetSink {
   // Sends the hello packet when there is a socket; always 0.
   int StartHandshake();
   ZozIrurSocket* GetSocket() const { return socket_; }
+  // Ends the connection: the socket is released, which stops its thread, so no sink call
+  // runs after this returns. The owner calls it before its own destruction begins: the
+  // socket's thread calls this object's virtual operations, whose table a destructor rewrites.
+  void Disconnect();
   bool SetSessionKey(const std::uint8_t* key, std::uint8_t length);
 
   // Each true when the socket took the whole packet.

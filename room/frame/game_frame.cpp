@@ -213,6 +213,10 @@ bool GameFrame::Create(const char*, int width, int height) {
   return GUI::Create("主游戏框架", width, height, nullptr, 0);
 }
 
+// The tree detaches a control before it deletes it: the socket's thread is stopped here, while
+// the frame is still whole.
+void GameFrame::OnDetach(bool) { Disconnect(); }
+
 void GameFrame::OnLButton(int, int, MouseState) {}
 
 void GameFrame::OnRButton(int, int, MouseState) {}

@@ -79,6 +79,8 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   void OnLButton(int x, int y, MouseState state) override;
   void OnRButton(int x, int y, MouseState state) override;
   void OnMButton(int x, int y, MouseState state) override;
+  // slot 25: leaving the tree ends the connection, before any destructor of the frame runs.
+  void OnDetach(bool deferred) override;
   // slot 30: the frame always fills the window root.
   void OnParentSize(int width, int height) override;
   // slot 35: frame buttons first, then chat and emotes.

@@ -205,6 +205,8 @@ class FrameTest : public ::testing::Test {
 
   void TearDown() override {
     RoutedFrame() = nullptr;
+    // As the window's tree does it: detached first, then deleted.
+    if (frame_ != nullptr) frame_->RemoveFromParent(false);
     delete frame_;
     frame_ = nullptr;
     EXPECT_FALSE(QuitPending()) << "a quit on the test thread would end its message loop";

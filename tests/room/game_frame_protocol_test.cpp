@@ -250,6 +250,12 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"game_data_negative_length", PKT_GAME_DATA, {30, 0, 0xFF, 0xFF}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ProtocolTest, LeavingTheWindowsTreeStopsTheSocketWhileTheFrameIsWhole) {
+  frame_->RemoveFromParent(false);
+  EXPECT_EQ(socket_.releases, 1);
+  EXPECT_EQ(frame_->GetSocket(), nullptr);
+}
+
 TEST_F(ProtocolTest, NothingIsHandledWithoutASocket) {
   frame_->Connect(nullptr, "127.0.0.1", "1");  // the factory has no second socket
   NextSocket() = nullptr;
