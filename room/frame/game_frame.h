@@ -279,7 +279,8 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
 
  private:
   static std::uint8_t RegisteredSeats();
-  // The view's own seat; one outside the seats is logged and taken as 0.
+  // The view's own seat modulo the seat count: the server may name a seat outside the table,
+  // and the mapping's formula stays within it that way.
   std::uint8_t OwnSeatForMapping() const;
   // The build's steps; each false ends the build (after its log line).
   bool BuildSkinImages();

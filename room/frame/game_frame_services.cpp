@@ -50,9 +50,7 @@ std::uint32_t SystemLineColour(std::uint32_t kind) {
 
 std::uint8_t GameFrame::OwnSeatForMapping() const {
   std::uint8_t own = m_pGameView != nullptr ? m_pGameView->GetOwnSeat() : 0;
-  if (own < m_nSeatCount) return own;
-  EngineLog(LOG_INFO, "Own seat %u outside %u seats: taken as 0", own, m_nSeatCount);
-  return 0;
+  return static_cast<std::uint8_t>(own % m_nSeatCount);
 }
 
 SeatRecord* GameFrame::GetPlayerByLocalSeat(std::uint8_t local) {

@@ -59,23 +59,18 @@ INSTANTIATE_TEST_SUITE_P(Tables, GameFrameSeatMapTest,
                              SeatCase{4, 3, {1, 2, 3, 0, 0}},
                              SeatCase{2, 1, {1, 0, 0}},
                              SeatCase{1, 0, {0, 0}},
-                             // An own seat outside the seats is taken as seat 0.
+                             // An own seat outside the seats counts modulo the seats.
                              SeatCase{4, 4, {0, 1, 2, 3, 0}},
-                             SeatCase{4, 200, {0, 1, 2, 3, 0}}));
+                             SeatCase{4, 6, {2, 3, 0, 1, 0}},
+                             SeatCase{4, 7, {1, 2, 3, 0, 0}},
+                             SeatCase{2, 5, {1, 0, 0}},
+                             SeatCase{4, 201, {3, 0, 1, 2, 0}}));
 
 TEST_F(GameFrameServicesTest, LocalSeatsOutsideTheTableGiveSeatZero) {
   View()->SetOwnSeat(2);
   EXPECT_EQ(frame_->LocalToSeat(1), 3);
   EXPECT_EQ(frame_->LocalToSeat(4), 0);
   EXPECT_EQ(frame_->LocalToSeat(255), 0);
-}
-
-TEST_F(GameFrameServicesTest, AnOwnSeatOutsideTheTableIsLogged) {
-  file_test::LogCapture log;
-  frame_->SetSeatCount(4);
-  View()->SetOwnSeat(6);
-  frame_->SeatToLocal(1);
-  EXPECT_TRUE(log.Has("Own seat 6 outside 4 seats")) << log.Text();
 }
 
 TEST_F(GameFrameServicesTest, ThePlayerOfALocalSeatIsTheRecordOfItsAbsoluteSeat) {
