@@ -3,14 +3,12 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "engine/c_number.h"
 #include "engine/file_data.h"
 #include "engine/ini_file.h"
 #include "engine/xfont_handle.h"
@@ -46,19 +44,11 @@ void CopyField(char* field, std::size_t size, const char* value) {
   field[length] = '\0';
 }
 
-// A signed 32-bit decimal attribute; absent, malformed or out of range: 0.
+// A signed 32-bit decimal attribute read as atoi reads it, so that the files written for the
+// system keep their levels ("12x" is 12); absent: 0.
 std::int64_t ReadBound(const TiXmlElement* e, const char* name) {
   const char* text = e->Attribute(name);
-  if (text == nullptr) return 0;
-  errno = 0;
-  char* end = nullptr;
-  long long value = std::strtoll(text, &end, 10);
-  bool whole = end != text && *end == '\0';
-  if (!whole || errno == ERANGE || value < INT32_MIN || value > INT32_MAX) {
-    EngineLog(LOG_INFO, "Level table: %s=\"%s\" is not a 32-bit number", name, text);
-    return 0;
-  }
-  return value;
+  return text != nullptr ? CAtoi(text) : 0;
 }
 
 // The file parsed whole into doc; TinyXML gets the text followed by zeros, so a name that ends

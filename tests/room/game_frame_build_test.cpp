@@ -351,9 +351,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         LevelFile{"Extremes", "<level><lv jf=\"2147483647\"/><lv jf=\"-2147483648\"/></level>",
                   {{2147483647, ""}, {-2147483648LL, ""}}, {}},
-        LevelFile{"OutOfRangeOrMalformed",
-                  "<level><lv jf=\"2147483648\"/><lv jf=\"abc\"/><lv jf=\"12x\"/><lv jf=\"\"/><lv/></level>",
-                  {{0, ""}, {0, ""}, {0, ""}, {0, ""}, {0, ""}}, {}},
+        // Read as the C library's atoi reads: leading blanks and a sign, the digits up to the
+        // first other character, none giving 0, values beyond 32 bits at the nearest limit.
+        LevelFile{"LeadingDigitsCount",
+                  "<level><lv jf=\"12x\"/><lv jf=\"5 \"/><lv jf=\" +7\"/><lv jf=\"abc\"/><lv jf=\"\"/><lv/>"
+                  "<lv jf=\"2147483648\"/><lv jf=\"-2147483649\"/></level>"
+                  "<zhiwei><lv yz=\"300万\"/><lv yz=\"-4.5\"/></zhiwei>",
+                  {{12, ""}, {5, ""}, {7, ""}, {0, ""}, {0, ""}, {0, ""}, {2147483647, ""}, {-2147483648LL, ""}},
+                  {{300, ""}, {-4, ""}}},
         LevelFile{"LongNameCutOnACharacter", "<level><lv jf=\"1\" dw=\"" + kLongName + "\"/></level>",
                   {{1, kLongName.substr(0, 102)}}, {}},
         LevelFile{"AtMostAHundredRows", ManyLevels(130), LevelsUpTo(100), {}},
