@@ -163,6 +163,14 @@ void GameFrame::ClearSeatRecords() {
     r.seat = static_cast<std::uint8_t>(i);
     r.member = member;
   }
+  CountPlayers();
+}
+
+void GameFrame::CountPlayers() {
+  m_nPlayerCount = 0;
+  for (int i = 0; i < m_nSeatCount && m_pSeatRecords != nullptr; ++i) {
+    if (m_pSeatRecords[i].userId != 0) ++m_nPlayerCount;
+  }
 }
 
 // ---- construction ----

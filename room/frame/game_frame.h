@@ -113,7 +113,11 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   // a is the low half of the id, b the high half.
   void RemoveUser(std::uint32_t a, std::uint32_t b);
   int FindSeatByUserId(std::uint32_t a, std::uint32_t b) const;
+  // Empties every seat; the player count follows.
   void ClearSeatRecords();
+  // The player count := the occupied seats; what empties seats or changes their number ends
+  // with it, an entry or a leave moves the count by one.
+  void CountPlayers();
 
   // ---- window state (game_frame_layout.cpp) ----
   // Flips between the registered size, centred, and the work area, unless locked.

@@ -120,8 +120,10 @@ void EnterOwn(GameFrame& frame, const UserInfo& user, bool watching) {
   ChooseVoiceSet(frame);
 }
 
-// A seated player's entry: a free seat in range becomes occupied and counts; the same
-// player entering again only updates the seat.
+// A seated player's entry: a free seat in range becomes occupied and counts; the same player
+// entering again only updates the seat. The player count is the number of occupied seats,
+// not of seated entries: a repeated entry or one outside the table would take it past the
+// seats.
 void EnterSeat(GameFrame& frame, const UserInfo& user, bool own) {
   if (user.seat < 0 || user.seat >= frame.m_nSeatCount || frame.m_pSeatRecords == nullptr) return;
   SeatRecord& record = frame.m_pSeatRecords[user.seat];
@@ -170,6 +172,7 @@ int OnPlayerEnter(GameFrame& frame, const std::uint8_t* body, std::uint32_t leng
 // A seated player's leave: the view sees the record as it was, then the seat is empty.
 void LeaveSeat(GameFrame& frame, int seat, std::uint64_t id, bool own) {
   SeatRecord& record = frame.m_pSeatRecords[seat];
+  // The count holds this seat: the view hears of the leave with the count already without it.
   if (frame.m_nPlayerCount > 0) --frame.m_nPlayerCount;
   SeatRecord left = record;
   left.zero1 = 0;

@@ -76,6 +76,7 @@ std::uint8_t GameFrame::LocalToSeat(std::uint8_t local) {
 void GameFrame::SetSeatCount(std::uint8_t count) {
   std::uint8_t most = RegisteredSeats();
   m_nSeatCount = count == 0 || count > most ? most : count;
+  CountPlayers();
 }
 
 std::uint8_t GameFrame::GetSeatCount() { return m_nSeatCount; }

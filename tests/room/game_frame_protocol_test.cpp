@@ -477,6 +477,29 @@ TEST_F(ProtocolTest, OwnLeaveEmptiesEverySeatAndTheListButKeepsWatchers) {
   EXPECT_EQ(frame_->m_dqUsers.size(), 1u);
 }
 
+TEST_F(ProtocolTest, ThePlayerCountIsTheOccupiedSeatsWhateverEmptiesThem) {
+  auto fillTable = [&] {
+    for (std::uint32_t seat = 0; seat < 4; ++seat) {
+      if (seat == 1) {
+        EnterOwn(1);
+      } else {
+        Receive(RMSG_PLAYER_ENTER, UserBody(0, 10 + seat, "p", 0, static_cast<std::int16_t>(seat)));
+      }
+    }
+    EXPECT_EQ(frame_->m_nPlayerCount, 4u);
+  };
+  fillTable();
+  Receive(RMSG_REINIT, Bytes{1, 0});
+  EXPECT_EQ(frame_->m_nPlayerCount, 0u) << "a new start empties every seat";
+  fillTable();
+  frame_->SetSeatCount(2);
+  EXPECT_EQ(frame_->m_nPlayerCount, 2u) << "seats 2 and 3 are no longer the table's";
+  frame_->SetSeatCount(4);
+  EXPECT_EQ(frame_->m_nPlayerCount, 4u);
+  Receive(RMSG_PLAYER_LEAVE, IdBody(72, kOwnIdHigh, kOwnIdLow));
+  EXPECT_EQ(frame_->m_nPlayerCount, 0u) << "the own leave empties every seat";
+}
+
 TEST_F(ProtocolTest, WatcherLeaveRemovesTheWatcherRecord) {
   Receive(RMSG_PLAYER_ENTER, UserBody(0, 20, "w1", 5, 0));
   Receive(RMSG_PLAYER_ENTER, UserBody(0, 21, "w2", 5, 0));
