@@ -33,6 +33,13 @@ std::size_t CutAtBoundary(std::string_view text, std::size_t maxBytes) {
   return i;
 }
 
+std::size_t WholeLength(std::string_view text) {
+  std::size_t i = 0;
+  while (i + 1 < text.size()) i += IsLeadByte(static_cast<unsigned char>(text[i])) ? 2 : 1;
+  bool loneLead = i + 1 == text.size() && IsLeadByte(static_cast<unsigned char>(text[i]));
+  return loneLead ? i : text.size();
+}
+
 namespace {
 
 // iconv descriptors are not thread-safe; one converter per direction, used under a lock.

@@ -35,6 +35,10 @@ const char* PrevChar(const char* text, const char* p);
 // The largest length <= maxBytes that does not end inside a double-byte character.
 std::size_t CutAtBoundary(std::string_view text, std::size_t maxBytes);
 
+// The length of text less a last lead byte that has no byte after it within text: what is
+// left whole of a text that was cut off after that byte (stepping as NextChar steps).
+std::size_t WholeLength(std::string_view text);
+
 // Conversions; unconvertible input is replaced by '?' rather than failing.
 std::string ToUtf8(std::string_view gbk);
 std::string FromUtf8(std::string_view utf8);

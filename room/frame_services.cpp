@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "engine/runtime.h"
 #include "platform/gbk.h"
@@ -10,14 +11,6 @@
 namespace {
 
 FrameServices* g_services = nullptr;
-
-// The length without a lead byte whose trail byte was cut off.
-std::size_t WholeCharacters(const char* text, std::size_t length) {
-  if (length == 0) return 0;
-  const char* last = platform::gbk::PrevChar(text, text + length);
-  bool loneLead = last == text + length - 1 && platform::gbk::IsLeadByte(static_cast<unsigned char>(*last));
-  return loneLead ? length - 1 : length;
-}
 
 }  // namespace
 
@@ -38,7 +31,7 @@ char* FormatText(const char* format, ...) {
   }
   std::size_t length = 0;
   if (written >= static_cast<int>(sizeof text)) {
-    length = WholeCharacters(text, sizeof text - 1);
+    length = platform::gbk::WholeLength(std::string_view(text, sizeof text - 1));
     EngineLog(LOG_INFO, "Formatted text of %d bytes cut to %zu", written, length);
   } else if (written > 0) {
     length = static_cast<std::size_t>(written);

@@ -1,6 +1,9 @@
 #include "room/seat_record.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "platform/gbk.h"
 
 namespace {
 
@@ -18,6 +21,9 @@ ibios& operator>>(ibios& in, UserInfo& r) {
   in >> r.userIdHigh >> r.userIdLow;
   in.Read(r.nickname, UserInfo::kNicknameSize);
   r.nickname[UserInfo::kNicknameSize] = '\0';
+  // A name that fills its field may end in the lead byte of a character the field cut off.
+  std::size_t length = strnlen(r.nickname, UserInfo::kNicknameSize);
+  r.nickname[platform::gbk::WholeLength(std::string_view(r.nickname, length))] = '\0';
   in.Seek(64, 1);
   in >> r.sex >> r.member;
   in.Seek(24, 1);

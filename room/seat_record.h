@@ -23,7 +23,8 @@ struct UserInfo {
 
   std::uint32_t userIdHigh = 0;
   std::uint32_t userIdLow = 0;
-  char nickname[kNicknameSize + 1] = {};  // the 64 bytes up to their terminator, always terminated
+  // The 64 bytes up to their terminator, always terminated, never ending in half a character.
+  char nickname[kNicknameSize + 1] = {};
   std::int8_t sex = 0;                    // nonzero male
   std::uint32_t member = 0;               // 1 member
   std::uint32_t valueA = 0;

@@ -41,4 +41,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"lead_at_the_end", "\x81", 1, "?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct WholeCase {
+  std::string text;
+  std::size_t whole;
+};
+
+TEST(GbkTest, WholeLengthDropsOnlyALeadByteCutOffFromItsCharacter) {
+  const WholeCase cases[] = {
+      {"", 0},          {"ab", 2},         {"\xD6\xD0", 2},         {"a\xD6", 1},
+      {"\xD6\xD0\xD6", 2}, {"\xD6\xD6", 2},   {"\xD6\xD6\xD6", 2},      {"\x81<\x81", 2},
+  };
+  for (const WholeCase& c : cases) EXPECT_EQ(WholeLength(c.text), c.whole) << c.text;
+}
+
 }  // namespace

@@ -101,10 +101,18 @@ TEST(UserInfo, NicknameIsBoundedByItsField) {
   std::vector<std::uint8_t> full(64, 'n');
   std::vector<std::uint8_t> embedded(64, 'z');
   std::memcpy(embedded.data(), "abc\0", 4);
+  std::string wide;
+  for (int i = 0; i < 32; ++i) wide += "中";
+  // "a", 31 double-byte characters, and the lead byte of one that the field cut off.
+  const std::string cutWide = "a" + wide.substr(0, 63);
+  auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
   const Case cases[] = {
       {full, std::string(64, 'n')},
       {embedded, "abc"},
       {std::vector<std::uint8_t>(64, 0), ""},
+      {bytes(wide), wide},
+      {bytes(cutWide), cutWide.substr(0, 63)},
+      {bytes(std::string(63, 'n') + "\xD6"), std::string(63, 'n')},
   };
   for (const Case& c : cases) {
     UserBytes b = SampleUser();
