@@ -561,7 +561,9 @@ int GameFrame::InitLaunchData() {
     EngineLog(LOG_WARNING, "错误 : 初始化游戏框架失败!");
     return 0;
   }
-  Connect(GetWindowHandle(), m_LaunchData.host, m_LaunchData.port);
+  if (Connect(GetWindowHandle(), m_LaunchData.host, m_LaunchData.port) != 0) {
+    platform::SetTimer(GetWindowHandle(), TIMER_HANDSHAKE, kHandshakeTimeoutMs);
+  }
   return 1;
 }
 

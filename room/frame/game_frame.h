@@ -47,6 +47,9 @@ class uiUserList;
 // Windows timers of the frame's window.
 inline constexpr std::uint32_t TIMER_AUTOCLOSE = 10;
 inline constexpr std::uint32_t TIMER_AUTOCLOSE_SHORT = 12;
+// Once, kHandshakeTimeoutMs after connecting: a server that has not brought any player into
+// the room by then loses the connection.
+inline constexpr std::uint32_t TIMER_HANDSHAKE = 11;
 // Game timer g runs as Windows timer g + TIMER_GAME_BASE.
 inline constexpr std::uint32_t TIMER_GAME_BASE = 100;
 
@@ -60,6 +63,9 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   static const ClassInfo kClassInfo;
   static constexpr int kAutoCloseSeconds = 10;
   static constexpr int kShortCloseSeconds = 3;
+  // Long enough for name resolution, the connection and the handshake's round trips on a
+  // slow network.
+  static constexpr std::uint32_t kHandshakeTimeoutMs = 30000;
 
   GameFrame();
   ~GameFrame() override;
@@ -311,6 +317,9 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   void KeepAlive();
   // One tick of a countdown: the line, or the quit message at 0.
   void CountDown(int* counter);
+  // The handshake's time is up: without an entry the connection is closed, and its close
+  // comes as a lost (or failed) connection's does.
+  void OnHandshakeTimeout();
   void OnGameTimerTick(std::uint32_t id);
 };
 

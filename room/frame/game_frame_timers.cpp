@@ -43,6 +43,8 @@ platform::LRESULT GameFrame::OnTimer(std::uintptr_t id) {
     CountDown(&m_nAutoCloseCount);
   } else if (id == TIMER_AUTOCLOSE_SHORT) {
     CountDown(&m_nShortCloseCount);
+  } else if (id == TIMER_HANDSHAKE) {
+    OnHandshakeTimeout();
   } else {
     OnGameTimerTick(static_cast<std::uint32_t>(id));
   }
@@ -57,6 +59,11 @@ void GameFrame::CountDown(int* counter) {
     return;
   }
   AddSystemMessage(FormatText("自动关闭倒计时,剩余%d秒", *counter), SYSMSG_COUNTDOWN);
+}
+
+void GameFrame::OnHandshakeTimeout() {
+  platform::KillTimer(GetWindowHandle(), TIMER_HANDSHAKE);
+  if (m_bEntered == 0 && GetSocket() != nullptr) GetSocket()->Close();
 }
 
 // A timer started with s seconds reports s - 1, ..., 1, 0, then 0 once more, and stops.

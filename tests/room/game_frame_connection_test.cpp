@@ -1,8 +1,9 @@
 // The frame against the local room server: it connects, logs in and sits in its room; the
 // keep-alive starts once a player entered; an allowed close sends the leave packet; a refused
-// connection shows its line and counts down.
+// connection shows its line and counts down, and so does one to a server that never speaks.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -33,9 +34,9 @@ class GameFrameConnectionTest : public frametest::FrameTest {
   }
   // The frame loop: messages, then one update of the frame; about five seconds at most,
   // counted in real sleeps (a test's clock may stand still).
-  bool RunUntil(const std::function<bool()>& done) {
+  bool RunUntil(const std::function<bool()>& done, int turns = 2500) {
     platform::MSG msg;
-    for (int turn = 0; turn < 2500; ++turn) {
+    for (int turn = 0; turn < turns; ++turn) {
       while (platform::PeekMessage(&msg, nullptr, 0, 0, platform::PM_REMOVE)) platform::DispatchMessage(&msg);
       frame_->OnUpdate(1.0f / 30);
       if (done()) return true;
@@ -105,6 +106,44 @@ TEST_F(GameFrameConnectionTest, AnAllowedCloseSendsTheLeavePacket) {
   View()->canQuit = 1;
   EXPECT_EQ(frame_->OnCloseQuery(), 1);
   EXPECT_TRUE(server.WaitForPacket(PKT_LEAVE, 1, 2s));
+}
+
+// Accepts connections and never sends a byte.
+class SilentServer : public NetSink {
+ public:
+  SilentServer() : listener_(test_support::NetLibraryFactory()(ZNL_INTERFACE_VERSION, 0)) {
+    listener_->SetSink(this);
+    listening_ = listener_->Listen(0, "127.0.0.1") == 1;
+  }
+  ~SilentServer() {
+    listener_->Release();
+    if (ZozIrurSocket* s = accepted_.load()) s->Release();
+  }
+  void OnAccept(ZozIrurSocket*, ZozIrurSocket* accepted) override {
+    if (ZozIrurSocket* old = accepted_.exchange(accepted)) old->Release();
+  }
+  bool listening() const { return listening_; }
+  int port() { return listener_->GetLocalPort(); }
+  bool HasAccepted() const { return accepted_.load() != nullptr; }
+
+ private:
+  ZozIrurSocket* listener_;
+  std::atomic<ZozIrurSocket*> accepted_{nullptr};
+  bool listening_ = false;
+};
+
+TEST_F(GameFrameConnectionTest, AServerThatNeverSpeaksLosesTheConnectionAfterTheHandshakesTime) {
+  g_fakeNow = 1000000;
+  platform::SetFakeClock(FakeNow);
+  SilentServer server;
+  ASSERT_TRUE(server.listening());
+  BuildAgainst(server.port());
+  ASSERT_TRUE(RunUntil([&] { return HasLine("网络连接成功!") && server.HasAccepted(); }));
+  g_fakeNow += GameFrame::kHandshakeTimeoutMs - 1000;
+  EXPECT_FALSE(RunUntil([&] { return HasLine("[系统提示]网络连接断开!"); }, 50)) << "a slow server still has time";
+  g_fakeNow += 1000;
+  EXPECT_TRUE(RunUntil([&] { return HasLine("[系统提示]网络连接断开!"); }));
+  EXPECT_TRUE(platform::KillTimer(root_.hwnd, TIMER_AUTOCLOSE)) << "the countdown runs";
 }
 
 TEST_F(GameFrameConnectionTest, ARefusedConnectionShowsItsLineAndStartsTheCountdown) {

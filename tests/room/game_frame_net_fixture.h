@@ -82,6 +82,7 @@ inline GameViewBase* MakeLoggingView() { return new LoggingView(); }
 class KeepingSocket : public test_support::IdleSocket {
  public:
   void Release() override { ++releases; }
+  std::int32_t Close() override { return ++closes, 1; }
   void SetSink(NetSink* s) override { sink = s; }
   std::int32_t Send(const std::uint8_t* data, std::int32_t length, std::int32_t) override {
     sent.emplace_back(data, data + length);
@@ -91,6 +92,7 @@ class KeepingSocket : public test_support::IdleSocket {
   NetSink* sink = nullptr;
   std::vector<Bytes> sent;
   int releases = 0;
+  int closes = 0;
 };
 
 inline KeepingSocket*& NextSocket() {

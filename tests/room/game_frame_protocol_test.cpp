@@ -256,6 +256,14 @@ TEST_F(ProtocolTest, LeavingTheWindowsTreeStopsTheSocketWhileTheFrameIsWhole) {
   EXPECT_EQ(frame_->GetSocket(), nullptr);
 }
 
+TEST_F(ProtocolTest, TheHandshakesTimeOutSparesAConnectionThatBroughtAPlayerIn) {
+  EXPECT_TRUE(platform::KillTimer(frame_->GetWindowHandle(), TIMER_HANDSHAKE)) << "started with the connection";
+  EnterOwn();
+  frame_->WindowProc(platform::WM_TIMER, TIMER_HANDSHAKE, 0);
+  EXPECT_EQ(socket_.closes, 0);
+  EXPECT_FALSE(frame_->IsAutoClosing());
+}
+
 TEST_F(ProtocolTest, NothingIsHandledWithoutASocket) {
   frame_->Connect(nullptr, "127.0.0.1", "1");  // the factory has no second socket
   NextSocket() = nullptr;
