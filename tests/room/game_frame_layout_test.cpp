@@ -12,6 +12,8 @@
 #include "tests/room/game_frame_fixture.h"
 #include "ui/button.h"
 #include "ui/edit_ctrl.h"
+#include "engine/web_view.h"
+#include "platform/html/html_view.h"
 #include "ui/rich_view.h"
 #include "ui/style_ctrl.h"
 #include "ui/text_ctrl.h"
@@ -146,6 +148,35 @@ TEST_F(GameFrameLayoutTest, FollowsALargerWindow) {
     EXPECT_EQ(BoxOf(Member(*frame_, p.member)), p.at1280x1024) << p.member;
   }
   EXPECT_EQ(AdPage(), (Box{1053, 34, 222, 153}));
+}
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;
+  std::uint32_t At(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// What the chat page draws at the size of its window.
+Pixels ChatPixels(const GameFrame& frame) {
+  platform::HtmlView* page = frame.m_lpTextView->GetView()->GetBrowser();
+  platform::RECT r{};
+  EXPECT_TRUE(platform::GetWindowRect(page->GetWindow(), &r));
+  Pixels p{r.right - r.left, r.bottom - r.top, {}};
+  p.argb.assign(static_cast<std::size_t>(p.width) * p.height, 0);
+  EXPECT_TRUE(page->Render(p.argb.data(), p.width * 4, p.width, p.height));
+  return p;
+}
+
+TEST_F(GameFrameLayoutTest, TheChatPagesBackgroundFillsTheChatViewAfterTheWindowGrows) {
+  const Pixels before = ChatPixels(*frame_);
+  root_.SetSize(1280, 1024);
+  root_.OnSize(1280, 1024);
+  const Pixels after = ChatPixels(*frame_);
+  ASSERT_GT(after.height, before.height);
+  const std::uint32_t background = after.At(0, 0);
+  EXPECT_NE(background, 0xFFFFFFFFu) << "the page's own background, not the view's";
+  EXPECT_EQ(after.At(0, after.height - 1), background) << "the bottom row of the grown view";
 }
 
 TEST_F(GameFrameLayoutTest, TheGamesAdjustmentsMoveTheAdPageAndTheChatInputAtTheNextLayout) {
