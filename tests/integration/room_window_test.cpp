@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/gbk.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
@@ -118,6 +119,8 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
   EXPECT_EQ(r.h, 768);
   EXPECT_EQ(r.x, (1280 - 1024) / 2) << "centred on the screen";
   EXPECT_EQ(r.y, (1024 - 768) / 2);
+  // The title the launcher left in the launch data (scripts/run's).
+  EXPECT_EQ(X({"getwindowname", window_}), platform::gbk::ToUtf8("梭哈 - 本地房间") + "\n");
   std::this_thread::sleep_for(1500ms);  // the first frames of the room
 
   // Pixels of the room at the places its layout computes: the title band's blue, the felt's

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/web_view.h"
 #include "platform/clock.h"
+#include "platform/html/html_view.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/title_bar.h"
 #include "tests/room/game_frame_net_fixture.h"
 #include "ui/button.h"
 #include "ui/edit_ctrl.h"
 #include "ui/gui/gui_input.h"
+#include "ui/rich_view.h"
 #include "ui/text_ctrl.h"
 
 namespace frametest {
@@ -181,6 +184,13 @@ TEST_F(ChatTest, EnterInTheInputLineSendsIt) {
   EXPECT_EQ(SentChat(), (std::vector<std::string>{"via enter"}));
 }
 
+TEST_F(ChatTest, TheChatButtonSendsTheLine) {
+  Type("via the button");
+  frame_->OnNotify(frame_->m_pFrameButton[ChatButton], GUIN_LBUTTON, MSTATE_DOWN, 0);
+  EXPECT_EQ(SentChat(), (std::vector<std::string>{"via the button"}));
+  EXPECT_STREQ(frame_->GetChatText(), "");
+}
+
 TEST_F(ChatTest, EmoteChoiceSendsTheOwnSeatAndHonoursItsGate) {
   frame_->m_nEmoteInterval = 5;
   Viewer().SetOwnSeat(2);
@@ -250,6 +260,29 @@ TEST_F(ChatTest, QuickPhraseCaptionTurnsRedUnderTheMouse) {
   EXPECT_EQ(frame_->m_lpSayButton->GetCaption()->GetColor(), 0xFFFF0000u);
   frame_->OnNotify(frame_->m_lpEditCtrl, GUIN_MOUSELEAVE, 0, 0);
   EXPECT_EQ(frame_->m_lpSayButton->GetCaption()->GetColor(), 0xFF000000u);
+}
+
+TEST_F(ChatTest, SystemLinesReachThePageInTheColourOfTheirKind) {
+  const std::pair<std::uint32_t, const char*> kinds[] = {{0, "433d32"}, {1, "966400"}, {2, "ff0000"}, {3, "0000ff"},
+                                                         {4, "0000ff"}, {5, "433d32"}, {6, "ff0000"}, {7, "000000"}};
+  std::string expected;
+  for (const auto& [kind, colour] : kinds) {
+    frame_->AddSystemMessage(("kind " + std::to_string(kind)).c_str(), kind);
+    expected += std::string("<FONT COLOR=\"#") + colour + "\">kind " + std::to_string(kind) + "</FONT><BR>";
+  }
+  EXPECT_EQ(ChatPage(), expected);
+}
+
+TEST_F(ChatTest, EachLineScrollsTheChatToItsEnd) {
+  platform::HtmlView* page = frame_->m_lpTextView->GetView()->GetBrowser();
+  platform::RECT view{};
+  ASSERT_TRUE(platform::GetClientRect(page->GetWindow(), &view));
+  for (int i = 0; i < 40; ++i) frame_->AppendChatLine(0xFF000000u, ("line " + std::to_string(i)).c_str());
+  int width = 0;
+  int height = 0;
+  page->GetDocSize(&width, &height);
+  ASSERT_GT(height, view.bottom) << "the lines overflow the view";
+  EXPECT_EQ(page->GetScroll().y, height - view.bottom);
 }
 
 TEST_F(ChatTest, AppendChatLineAddsNonEmptyTextsOnly) {

@@ -31,6 +31,7 @@
 #include "room/net_client.h"
 #include "room/shared_block.h"
 #include "tests/engine/file_test_log.h"
+#include "tests/engine/resource_test_support.h"
 #include "tests/game/program_skin.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/temp_dir.h"
@@ -135,9 +136,11 @@ class WindowRoot : public guitest::TestRoot {
   platform::HWND hwnd = nullptr;
 };
 
-// The engine and the program folder's skin, for one suite of tests.
+// The engine and the program folder's skin, for one suite of tests, with a sound table that
+// records what plays.
 inline bool LoadSkin() {
   InitHandlePools();  // once per process; later calls refuse, which is fine here
+  SetSoundModuleLoader(resource_test::RecordingSoundLoader);
   SoundInit(nullptr, 44100);
   return tabletest::LoadProgramSkin((test_support::ProgramDir() + "/").c_str());
 }
@@ -146,6 +149,7 @@ inline void ReleaseSkin() {
   ResourceManager::Destroy();
   DetachAllPacks();
   SoundShutdown();
+  SetSoundModuleLoader(nullptr);
 }
 
 // Whether this thread has a quit message waiting; it is left there. Taking it would end this

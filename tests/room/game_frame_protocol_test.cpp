@@ -1,17 +1,20 @@
 // The room frame on the room connection: the start of a connection with the exact bytes the
 // frame sends, server lines and notices, malformed packets dropped with the connection kept,
-// and every room message's effect and length check.
+// every room message's effect and length check, markup and floods a server may send.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "room/frame/user_list.h"
-#include "tests/room/game_frame_net_fixture.h"
+#include "engine/resource_manager.h"
+#include "engine/web_view.h"
 #include "platform/clock.h"
 #include "platform/window/window.h"
 #include "room/frame/emote_ui.h"
 #include "room/frame/title_bar.h"
+#include "room/frame/user_list.h"
+#include "tests/room/game_frame_net_fixture.h"
+#include "tests/support/local_http_server.h"
 #include "ui/button.h"
 #include "ui/flash_ctrl.h"
 #include "ui/list_ctrl.h"
@@ -410,6 +413,40 @@ TEST_F(ProtocolTest, OwnWatcherEntryDisablesTheEmoteButtonAndKeepsTheSeats) {
   EXPECT_NE(Log()[0].find("/state5,1)"), std::string::npos) << Log()[0];
 }
 
+constexpr std::int32_t kKeepsTheSet = -1;
+
+struct VoiceChoiceCase {
+  const char* name;
+  bool dialect;  // the voice buttons enabled
+  bool normal;
+  std::uint8_t male;
+  std::int32_t set;
+};
+
+class OwnEntryVoiceTest : public ProtocolTest, public ::testing::WithParamInterface<VoiceChoiceCase> {};
+
+TEST_P(OwnEntryVoiceTest, PicksTheSetOfTheOwnSexAndTheEnabledButtonAndShowsTheQuickPhrases) {
+  const VoiceChoiceCase& c = GetParam();
+  frame_->m_pDialectButton->Enable(c.dialect);
+  frame_->m_pNormalButton->Enable(c.normal);
+  // A set the entry would not choose, so that the choice shows.
+  const std::int32_t before = c.set == kKeepsTheSet ? VOICE_NORMAL_WOMAN : (c.set + 1) % 4;
+  frame_->m_lpEmoteUI->SetVoiceSet(before);
+  frame_->m_lpSayButton->Show(!(c.dialect || c.normal));
+  Receive(RMSG_PLAYER_ENTER, UserBody(kOwnIdHigh, kOwnIdLow, "me", 0, 1, c.male));
+  EXPECT_EQ(frame_->m_lpEmoteUI->GetVoiceSet(), c.set == kKeepsTheSet ? before : c.set);
+  EXPECT_EQ(frame_->m_lpSayButton->IsVisible(), c.dialect || c.normal) << "no voice set, no quick phrases";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, OwnEntryVoiceTest,
+    ::testing::Values(VoiceChoiceCase{"dialect_first_for_a_man", true, true, 1, VOICE_DIALECT_MAN},
+                      VoiceChoiceCase{"dialect_for_a_woman", true, false, 0, VOICE_DIALECT_WOMAN},
+                      VoiceChoiceCase{"normal_for_a_man", false, true, 1, VOICE_NORMAL_MAN},
+                      VoiceChoiceCase{"normal_for_a_woman", false, true, 0, VOICE_NORMAL_WOMAN},
+                      VoiceChoiceCase{"no_voice_set", false, false, 1, kKeepsTheSet}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProtocolTest, RepeatedEntryUpdatesTheSeatAndCountsOnce) {
   Receive(RMSG_PLAYER_ENTER, UserBody(0, 77, "他", 0, 3));
   Receive(RMSG_PLAYER_ENTER, UserBody(0, 77, "他改", 0, 3));
@@ -442,6 +479,14 @@ TEST_F(ProtocolTest, ReadyMarksTheSeatAndTheListRow) {
   EXPECT_EQ(frame_->m_pSeatRecords[0].state, PLAYER_STATE_READY);
   EXPECT_EQ(Log(), (Calls{"OnPlayerState(高/2147483649/seat0/state2)"}));
   EXPECT_EQ(frame_->m_pPlayerList->GetUser(0x80000001u, 0, false)->status, 2);
+}
+
+TEST_F(ProtocolTest, ToAWatcherAReadyPlayerShowsAsWatching) {
+  EnterOwn(1, PLAYER_STATE_WATCH);
+  Receive(RMSG_PLAYER_ENTER, UserBody(0, 10, "a", 0, 0));
+  EXPECT_EQ(Handle(RMSG_PLAYER_READY, IdBody(12, 0, 10)), 1);
+  EXPECT_EQ(frame_->m_pSeatRecords[0].state, PLAYER_STATE_READY);
+  EXPECT_EQ(frame_->m_pPlayerList->GetUser(10, 0, false)->status, 5);
 }
 
 TEST_F(ProtocolTest, GameStartMarksEverySeatedPlayerPlaying) {
@@ -615,6 +660,41 @@ TEST_F(ProtocolTest, WebAddressesAreKeptOnlyWhenAcceptedAndEnableTheirButtons) {
   EXPECT_EQ(Log(), (Calls{"OnWebUrl(https://shop.example/,1)", "OnWebUrl(http://pay.example/p?a=1,2)", "OnWebUrl(,3)",
                           "OnWebUrl(https://help.example/,3)", "OnWebUrl(,0)", "OnWebUrl(https://ad.example/,0)",
                           "OnWebUrl(,1)", "OnWebUrl(,2)", "OnWebUrl(https://other.example/,9)"}));
+}
+
+TEST_F(ProtocolTest, EveryWebAddressMessageNavigatesTheAdPageAgain) {
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  test_support::HttpAnswer answer;
+  answer.body = "<p>ad</p>";
+  server.Set("/ad", answer);
+  const std::string ad = server.Url("/ad");
+  Receive(RMSG_WEB_URL, UrlBody(0, ad));
+  platform::HtmlView* page = FindWebView(frame_->m_AdView.GetHWND())->GetBrowser();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->GetUrl(), ad);
+  for (std::uint32_t kind : {1u, 2u, 3u, 7u}) {
+    // The page went elsewhere meanwhile (a link in it, say).
+    ASSERT_TRUE(frame_->m_AdView.Navigate("about:blank"));
+    Receive(RMSG_WEB_URL, UrlBody(kind, "https://other.example/"));
+    EXPECT_EQ(page->GetUrl(), ad) << "kind " << kind;
+  }
+}
+
+TEST_F(ProtocolTest, ASpokenEmotePlaysThePhrasesVoiceAndNoOtherKindDoes) {
+  VoicePhrase* table = frame_->m_lpEmoteUI->PhraseTable(VOICE_NORMAL_MAN);
+  std::snprintf(table[4].say, sizeof table[4].say, "快点吧");
+  std::snprintf(table[4].oggRes, sizeof table[4].oggRes, "vdm01");
+  *frame_->m_lpEmoteUI->PhraseCount(VOICE_NORMAL_MAN) = 5;
+  const auto voice = static_cast<platform::HSAMPLE>(GetResource(RES_EFFECT, "vdm01"));
+  ASSERT_NE(voice, 0u) << "the skin's voice";
+  Receive(RMSG_PLAYER_ENTER, UserBody(0, 10, "甲", 0, 1));
+  resource_test::Sounds().played.clear();
+  Receive(RMSG_EMOTE, Bytes{3, 2, 0, VOICE_NORMAL_MAN, 4});
+  EXPECT_EQ(resource_test::Sounds().played, std::vector<platform::HSAMPLE>{voice});
+  resource_test::Sounds().played.clear();
+  Receive(RMSG_EMOTE, Bytes{2, 2, 0, VOICE_NORMAL_MAN, 4});
+  EXPECT_TRUE(resource_test::Sounds().played.empty());
 }
 
 TEST_F(ProtocolTest, EmoteOfASeatPlaysItsMovieAndSaysItsPhrase) {

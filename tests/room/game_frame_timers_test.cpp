@@ -97,6 +97,21 @@ TEST_F(GameFrameTimerTest, AFailedConnectionCountsDownTenSecondsThenQuits) {
   EXPECT_EQ(frame_->lines.size(), 9u) << "the tenth tick quits without a line";
 }
 
+TEST_F(GameFrameTimerTest, AFailedConnectionRestoresAndRaisesTheWindow) {
+  // Another top-level window over the frame's, and the frame's minimised.
+  platform::HWND other = platform::CreateWindowEx(0, "static", "other", platform::WS_VISIBLE, 0, 0, 1024, 768,
+                                                  nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  platform::ShowWindow(root_.hwnd, platform::SW_MINIMIZE);
+  ASSERT_TRUE(platform::IsIconic(root_.hwnd));
+  frame_->WindowProc(WM_NET_CONNECT, 0, 0);
+  EXPECT_FALSE(platform::IsIconic(root_.hwnd));
+  platform::POINT inGameArea{100, 100};
+  platform::ClientToScreen(root_.hwnd, &inGameArea);
+  EXPECT_EQ(platform::WindowFromPoint(inGameArea), root_.hwnd) << "raised over the other window";
+  platform::DestroyWindow(other);
+}
+
 TEST_F(GameFrameTimerTest, ALostConnectionShowsItsLineAndCountsDown) {
   frame_->WindowProc(WM_NET_CLOSE, 1, 0);
   EXPECT_EQ(frame_->lines, (std::vector<Line>{{"[系统提示]网络连接断开!", 2}}));

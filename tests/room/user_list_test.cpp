@@ -154,6 +154,12 @@ TEST_F(UserListTest, BuildsTwoBarsOverAListOfTwelveNamedColumns) {
   }
 }
 
+TEST_F(UserListTest, TheSelectedRowIsOrangeWithBlackText) {
+  // Each setter answers the colour it replaces: the one the build gave.
+  EXPECT_EQ(List()->SetSelectionColor(0), 0xFFFE9400u);
+  EXPECT_EQ(List()->SetSelectionTextColor(0), kBlack);
+}
+
 TEST_F(UserListTest, LaysOutTheBarsAlongTheEdgesAndTheListInsideThem) {
   const int w = kListW - kBar;
   const int h = kListH - kBar;
