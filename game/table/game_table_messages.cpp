@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/log_limiter.h"
 #include "engine/runtime.h"
 #include "game/aligned_label.h"
 #include "game/card.h"
@@ -23,6 +24,9 @@
 #include "ui/button.h"
 
 namespace {
+
+// A server can send bad counts in every message: a few lines, never a box or a full disk.
+constinit LogLimiter g_clampedCounts("card counts cut");
 
 std::uint32_t ReadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -262,10 +266,9 @@ std::int32_t GameTable::OnMsgDeal(const std::uint8_t* data) {
     counts[s] = std::min<std::uint8_t>(data[kDealCounts + s], kSeatCardSlots);
     clamped = clamped || counts[s] != data[kDealCounts + s];
   }
-  // The server's counts: a line, never a box that would stop the table.
   if (clamped) {
-    EngineLog(LOG_INFO, "OnMsgDeal: card counts %u %u %u %u cut to the three slots", data[kDealCounts],
-              data[kDealCounts + 1], data[kDealCounts + 2], data[kDealCounts + 3]);
+    g_clampedCounts.Log("OnMsgDeal: card counts %u %u %u %u cut to the three slots", data[kDealCounts],
+                        data[kDealCounts + 1], data[kDealCounts + 2], data[kDealCounts + 3]);
   }
   std::memcpy(cards, data + kDealCards, sizeof cards);
   ConvertDealCards(counts, cards);
@@ -390,7 +393,7 @@ std::int32_t GameTable::OnMsgCards(const std::uint8_t* data) {
   const std::uint8_t seat = data[1];
   // The body has three card slots; a larger count reads no further.
   const std::uint32_t count = std::min<std::uint32_t>(data[2], kSeatCardSlots);
-  if (count != data[2]) EngineLog(LOG_INFO, "OnMsgCards: card count %u cut to %u", data[2], count);
+  if (count != data[2]) g_clampedCounts.Log("OnMsgCards: card count %u cut to %u", data[2], count);
   std::uint8_t cards[kSeatCardSlots];
   std::memcpy(cards, data + 3, sizeof cards);
   for (std::uint32_t i = 0; i < count; ++i) WireCardToCardByte(&cards[i]);

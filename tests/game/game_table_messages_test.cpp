@@ -98,8 +98,13 @@ TEST_F(TableMessages, AnOwnSeatOutsideTheTableMapsNothing) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+// The clamp lines share one limiter across the tests of this program: an hour on the table's
+// clock gives it its allowance back.
+void LongAfterEarlierLines() { g_now += 3600 * 1000; }
+
 // A server's bad counts are logged as a line: a box would stop the table once per message.
 TEST_F(TableMessages, CardCountsAreCutToTheThreeSlotsOfABodyWithoutABox) {
+  LongAfterEarlierLines();
   for (std::uint8_t count : {4, 255}) {
     SCOPED_TRACE(int(count));
     C().hands[1]->Clear();
@@ -115,6 +120,7 @@ TEST_F(TableMessages, CardCountsAreCutToTheThreeSlotsOfABodyWithoutABox) {
 }
 
 TEST_F(TableMessages, ADealCutsEverySeatsCountToThreeWithOneLogLineAndNoBox) {
+  LongAfterEarlierLines();
   DealSeat seats[4];
   const std::uint8_t counts[4] = {4, 255, 3, 0};
   for (int s = 0; s < 4; ++s) {
@@ -128,6 +134,22 @@ TEST_F(TableMessages, ADealCutsEverySeatsCountToThreeWithOneLogLineAndNoBox) {
   const std::string line = "card counts 4 255 3 0 cut";
   ASSERT_NE(text.find(line), std::string::npos);
   EXPECT_EQ(text.find(line, text.find(line) + 1), std::string::npos);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// A server that sends bad counts in every message fills neither the log nor the disk.
+TEST_F(TableMessages, AFloodOfBadCountsWritesItsFirstLinesThenCountsTheRest) {
+  LongAfterEarlierLines();
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(Msg(GMSG_CARDS, Cards(CARDS_UPDATE, 1, 255, 4, 5, 6)), 1);
+  g_now += 61 * 1000;
+  ASSERT_EQ(Msg(GMSG_CARDS, Cards(CARDS_UPDATE, 1, 255, 4, 5, 6)), 1);
+  const std::string text = log_.Text();
+  std::size_t lines = 0;
+  for (std::size_t at = text.find("cut to 3"); at != std::string::npos; at = text.find("cut to 3", at + 1)) ++lines;
+  EXPECT_LE(lines, 11u);
+  EXPECT_NE(text.find("card counts cut: " + std::to_string(1000 - (lines - 1)) + " similar lines dropped"),
+            std::string::npos)
+      << text;
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 
