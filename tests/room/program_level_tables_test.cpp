@@ -36,7 +36,9 @@ void ExpectRisingNamedRows(const std::vector<LevelRow>& rows, std::int32_t count
     EXPECT_FALSE(name.empty());
     EXPECT_LE(name.size(), 103u);
     EXPECT_EQ(platform::gbk::FromUtf8(platform::gbk::ToUtf8(name)), name) << "GBK text";
-    if (i > 0) EXPECT_GT(rows[i].bound, rows[i - 1].bound) << "bounds rise";
+    if (i > 0) {
+      EXPECT_GT(rows[i].bound, rows[i - 1].bound) << "bounds rise";
+    }
   }
 }
 
