@@ -96,6 +96,7 @@ HWND uiRoot::Create(const char* title, int width, int height, std::uint32_t styl
 
   HWND hwnd = MakeWindow(title, width, height, style, parent);
   if (hwnd == nullptr) {
+    if (const char* problem = platform::DisplayProblem()) EngineLog(LOG_INFO, "%s", problem);
     EngineLog(LOG_INFO, "Can't create window %s!", title);
     return nullptr;
   }

@@ -285,6 +285,11 @@ HCURSOR LoadCursor(HINSTANCE instance, int id);  // the system cursors IDC_*; in
 HCURSOR SetCursor(HCURSOR cursor);                // answers the previous one
 HCURSOR GetCursor();
 
+// Why no window can be made: the display that could not be opened, named in a line for the
+// log; null while windows can be made. Unless SDL_VIDEODRIVER names it, a driver that shows
+// nothing never stands in for a display.
+const char* DisplayProblem();
+
 // The screen: SM_CXSCREEN, SM_CYSCREEN; SPI_GETWORKAREA fills a RECT (the usable desktop).
 int GetSystemMetrics(int index);
 bool SystemParametersInfo(UINT action, UINT uiParam, void* pvParam, UINT winIni);

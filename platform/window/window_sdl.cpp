@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstdint>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/gbk.h"
@@ -370,6 +372,31 @@ HCURSOR g_currentCursor = nullptr;
 
 }  // namespace
 
+namespace {
+std::string& DisplayProblemText() {
+  static std::string text;
+  return text;
+}
+
+// Names the display that could not be opened.
+std::string DescribeMissingDisplay() {
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') return std::string("Can't open display ") + name + "!";
+  }
+  return "Can't open a display: DISPLAY is not set!";
+}
+
+// SDL falls back to a driver that shows nothing when no display opens. Such a window is only
+// wanted where a run asks for its driver by name (tests, headless tools).
+bool IsUnaskedFallback() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool invisible = driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  return invisible && (asked == nullptr || *asked == '\0');
+}
+}  // namespace
+
 bool EnsureVideo() {
   static std::once_flag once;
   static bool ok = false;
@@ -381,6 +408,11 @@ bool EnsureVideo() {
     // The window surface is written in software and only its dirty rectangles go out.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (ok && IsUnaskedFallback()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      ok = false;
+    }
+    if (!ok) DisplayProblemText() = DescribeMissingDisplay();
   });
   return ok;
 }
@@ -554,6 +586,11 @@ void BeginCaptionDrag(HWND hwnd) {
 }  // namespace detail
 
 using namespace detail;
+
+const char* DisplayProblem() {
+  if (EnsureVideo()) return nullptr;
+  return DisplayProblemText().c_str();
+}
 
 HWND SetCapture(HWND hwnd) {
   std::shared_ptr<ThreadQueue> q = CurrentQueue();

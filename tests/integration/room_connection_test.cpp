@@ -3,6 +3,7 @@
 // the program does when the server cannot be reached or drops the connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -51,10 +52,15 @@ class RoomConnection : public ::testing::Test {
     dir_.Write("credential", kCredential);
   }
 
-  // Starts the program through the launcher against port; the options bound its time.
+  // Starts the program through the launcher against port; the options bound its time and
+  // may replace the headless environment.
   ChildResult Run(std::int32_t port, ChildOptions options) {
-    options.env.insert(options.env.end(), {"SH_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                           "LD_LIBRARY_PATH="});
+    for (std::string entry : {"SH_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH="}) {
+      const std::string name = entry.substr(0, entry.find('=') + 1);
+      const bool given = std::any_of(options.env.begin(), options.env.end(),
+                                     [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+      if (!given) options.env.push_back(entry);
+    }
     std::string bin = test_support::ProgramDir() + "/";
     return test_support::RunChild({bin + "launcher", "--client", dir_.File("ShowHand"), "--host", "127.0.0.1",
                                    "--port", std::to_string(port), "--user-id", std::to_string(kUserId),
@@ -158,6 +164,35 @@ TEST_F(RoomConnection, AConnectionTheServerDropsEndsTheProgramAfterTenSeconds) {
   ReceivedPacket login;
   ASSERT_TRUE(server.WaitForPacket(kLogin, 1, 0ms, &login)) << result.output;
   ExpectCountdownAndCleanEnd(result, ended - login.at, Log());
+}
+
+// A display number no X server holds now: neither its lock file nor its socket exists.
+std::string StaleDisplay() {
+  for (int n = 90;; ++n) {
+    const std::string number = std::to_string(n);
+    if (!fs::exists("/tmp/.X" + number + "-lock") && !fs::exists("/tmp/.X11-unix/X" + number)) return ":" + number;
+  }
+}
+
+TEST_F(RoomConnection, AClientWhoseDisplayCannotBeOpenedFailsWithoutJoiningTheRoom) {
+  RoomServer server(test_support::NetLibraryFactory(), {});
+  ASSERT_TRUE(server.Start());
+  const std::string display = StaleDisplay();
+  ChildOptions child;
+  child.timeoutMs = 30000;
+  child.terminateWhen = [&] { return server.WaitForPacket(kHello, 1, 0ms); };
+  // No driver asked for: the client must not fall back to a window nobody sees.
+  child.env = {"DISPLAY=" + display, "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+  ChildResult result = Run(server.port(), child);
+  ASSERT_TRUE(result.exited) << result.output;
+  const std::string log = Log();
+  const std::size_t named = log.find("] Can't open display " + display + "!\r\n\r");
+  const std::size_t window = log.find("] Can't create window ");
+  ASSERT_NE(named, std::string::npos) << log;
+  EXPECT_LT(named, window) << log;
+  EXPECT_NE(log.find("] Can't create framework interfaces!\r\n\r"), std::string::npos) << log;
+  EXPECT_EQ(log.find("CommandLine:"), std::string::npos) << "the room frame was never built\n" << log;
+  EXPECT_FALSE(server.WaitForPacket(kHello, 1, 0ms)) << "never joins the room";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 
@@ -584,3 +586,21 @@ TEST_F(SdlWindowTest, WaitForMessageEndsForPostsInputAndTimersAndElseAtItsTime) 
 }
 
 }  // namespace
+
+// Runs in a fresh process of its own: video starts once per process.
+[[noreturn]] void MakeAWindowWithNoDisplayAndNoDriverAskedFor() {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  const HWND hwnd = CreateWindowEx(0, "static", "top", WS_POPUP, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  const char* problem = DisplayProblem();
+  std::fprintf(stderr, "window %d: %s\n", hwnd != nullptr, problem != nullptr ? problem : "none");
+  std::exit(hwnd == nullptr ? 0 : 1);
+}
+
+TEST(SdlWindowWithoutADisplay, IsRefusedInsteadOfMadeWhereNobodySeesIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(MakeAWindowWithNoDisplayAndNoDriverAskedFor(), ::testing::ExitedWithCode(0),
+              "window 0: Can't open a display: DISPLAY is not set!");
+  EXPECT_EQ(DisplayProblem(), nullptr) << "the offscreen driver asked for by name is taken";
+}
