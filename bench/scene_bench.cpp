@@ -1,12 +1,15 @@
 // One frame of a 1024 x 768 window in which a single 100 x 30 control changed, against the
 // same frame redrawn whole. Both build the same display list (a background, a grid of
 // controls with captions); the first replays and presents only the dirty rectangle. The
-// ratio (whole / one control) should be at least 20, offscreen and on an X server, where
-// every present is a round trip: run it under a display (xvfb-run) to measure that case.
+// controls change colour from one frame to the next, so every frame has new pixels to
+// present (the window layer sends none that the window already shows). The ratio (whole /
+// one control) should be at least 20, offscreen and on an X server: run it under a display
+// (xvfb-run) to measure that case.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "engine/handle_pool.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr int kControlW = 100, kControlH = 30;
 constexpr int kFramesPerSample = 4;
+constexpr std::chrono::milliseconds kPause{2};
 
 // A texture in POOL_HTEXTURE for the benchmark's run.
 struct Texture {
@@ -57,8 +61,9 @@ void BM_OneControlAgainstWholeWindow(benchmark::State& state) {
     return;
   }
   Texture background(kWidth, kHeight, 0xFF304050);
-  Texture button(kControlW, kControlH, 0xC0A08060);
+  const Texture buttons[2] = {{kControlW, kControlH, 0xC0A08060}, {kControlW, kControlH, 0xC060A080}};
   const RECT changed{142, 200, 142 + kControlW, 200 + kControlH};
+  int frames = 0;
   const auto frame = [&](const RECT* dirty) {
     painter->BeginScene(0);
     if (dirty != nullptr) {
@@ -66,23 +71,30 @@ void BM_OneControlAgainstWholeWindow(benchmark::State& state) {
     } else {
       painter->InvalidateAll();
     }
-    DrawTree(painter, background, button);
+    DrawTree(painter, background, buttons[++frames % 2]);
     painter->EndScene(1);
   };
   frame(nullptr);
 
   using Clock = std::chrono::steady_clock;
+  // Each frame timed alone, with a pause after it as the frame loop leaves one: a frame pays
+  // for the server only where it still waits for the one before.
+  const auto timed = [&](const RECT* dirty) {
+    const Clock::time_point start = Clock::now();
+    frame(dirty);
+    const Clock::duration took = Clock::now() - start;
+    std::this_thread::sleep_for(kPause);
+    return took;
+  };
   Clock::duration one{}, whole{};
   for (auto _ : state) {
-    const Clock::time_point t0 = Clock::now();
-    for (int i = 0; i < kFramesPerSample; ++i) frame(&changed);
-    const Clock::time_point t1 = Clock::now();
-    for (int i = 0; i < kFramesPerSample; ++i) frame(nullptr);
-    const Clock::time_point t2 = Clock::now();
-    one += t1 - t0;
-    whole += t2 - t1;
+    for (int i = 0; i < kFramesPerSample; ++i) one += timed(&changed);
+    for (int i = 0; i < kFramesPerSample; ++i) whole += timed(nullptr);
   }
   if (one.count() > 0) state.counters["ratio"] = static_cast<double>(whole.count()) / static_cast<double>(one.count());
+  const double sampled = static_cast<double>(state.iterations()) * kFramesPerSample;
+  state.counters["one_us"] = std::chrono::duration<double, std::micro>(one).count() / sampled;
+  state.counters["whole_us"] = std::chrono::duration<double, std::micro>(whole).count() / sampled;
   state.counters["commands"] = 1 + 16 * 8 * 2;
   DestroyPainter(&painter);
   platform::DestroyWindow(window);

@@ -35,17 +35,11 @@ int Canvas::Resize(int w, int h) {
 
 void Canvas::Invalidate(const RECT* r) {
   if (r == nullptr) {
-    dirty_ = full_;
+    dirty_.Set(full_);
     return;
   }
   RECT part;
-  if (!IntersectRect(&part, *r, full_)) return;
-  if (IsRectEmpty(dirty_)) {
-    dirty_ = part;
-    return;
-  }
-  dirty_ = RECT{std::min(dirty_.left, part.left), std::min(dirty_.top, part.top), std::max(dirty_.right, part.right),
-                std::max(dirty_.bottom, part.bottom)};
+  if (IntersectRect(&part, *r, full_)) dirty_.Add(part);
 }
 
 void Canvas::SetClip(const RECT* r) {
@@ -63,7 +57,7 @@ BOOL Canvas::EnableRedraw(BOOL on) {
     redrawMode_ = REDRAW_LAST;
   } else {
     redrawMode_ = REDRAW_NORMAL;
-    dirty_ = full_;
+    dirty_.Set(full_);
   }
   return on;
 }
@@ -80,9 +74,9 @@ bool Canvas::IsRectVisible(int x, int y, int w, int h) const {
 
 bool Canvas::Present() {
   bool copied = false;
-  if (!IsRectEmpty(dirty_)) {
-    copied = PresentTo(window_, nullptr, &dirty_) != 0;
-    dirty_ = RECT{};
+  if (!dirty_.IsEmpty()) {
+    copied = backBuffer_ && window_ != nullptr && platform::PresentToWindow(window_, Buffer(), dirty_.Parts());
+    dirty_.Clear();
   }
   if (redrawMode_ == REDRAW_LAST) redrawMode_ = REDRAW_FROZEN;
   return copied;
@@ -92,6 +86,9 @@ int Canvas::PresentTo(HWND window, const POINT* dst, const RECT* src) const {
   if (!backBuffer_ || window == nullptr) return 0;
   const RECT from = src != nullptr ? *src : full_;
   const POINT to = dst != nullptr ? *dst : POINT{from.left, from.top};
-  const platform::PixelBuffer buffer{backBuffer_->GetPixels(), backBuffer_->GetPitch(), full_.right, full_.bottom};
-  return platform::PresentToWindow(window, buffer, from, to) ? 1 : 0;
+  return platform::PresentToWindow(window, Buffer(), from, to) ? 1 : 0;
+}
+
+platform::PixelBuffer Canvas::Buffer() const {
+  return platform::PixelBuffer{backBuffer_->GetPixels(), backBuffer_->GetPitch(), full_.right, full_.bottom};
 }

@@ -1,13 +1,17 @@
 // The back buffer of a window's picture: a 32-bit surface with one dirty rectangle (the only
-// part repainted and copied out), a clip for later draw commands, a redraw mode, the blend
-// mode stamped into later commands and a pending fill colour.
+// part repainted; of it only the invalidated parts are copied out), a clip for later draw
+// commands, a redraw mode, the blend mode stamped into later commands and a pending fill
+// colour.
 #pragma once
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
 
+#include "engine/dirty_region.h"
 #include "engine/surface.h"
 #include "platform/window/window.h"
+#include "platform/window/window_present.h"
 
 using platform::BOOL;
 using platform::HWND;
@@ -53,7 +57,9 @@ class Canvas {
   // Null makes the whole picture dirty; otherwise the part of r inside the picture joins the
   // one dirty rectangle (the smallest rectangle holding both).
   void Invalidate(const RECT* r);
-  void GetDirtyRect(RECT* out) const { *out = dirty_; }
+  void GetDirtyRect(RECT* out) const { *out = dirty_.Bounds(); }
+  // The invalidated parts inside the dirty rectangle, which a present copies out.
+  std::span<const RECT> GetDirtyParts() const { return dirty_.Parts(); }
 
   // Null or an empty rectangle removes the clip; a rectangle of negative width or height
   // sets kNowhereClip, so that nothing later is drawn.
@@ -74,8 +80,9 @@ class Canvas {
   // Whether (x, y, w, h) touches the back buffer (a zero size reaching to its edge).
   bool IsRectVisible(int x, int y, int w, int h) const;
 
-  // Copies the dirty rectangle to the same place of the window and empties it; after
-  // EnableRedraw (FALSE) the first present freezes the picture. Answers whether pixels went out.
+  // Copies the invalidated parts to the same place of the window and empties the dirty
+  // rectangle; after EnableRedraw (FALSE) the first present freezes the picture. Answers
+  // whether the window got them.
   bool Present();
   // Copies src (null: the whole picture) of the back buffer to dst (null: src's own corner)
   // of window's client area. 1/0.
@@ -90,10 +97,13 @@ class Canvas {
   const Surface* GetBackBuffer() const { return backBuffer_.get(); }
 
  protected:
+  // The picture as the window layer copies it (back buffer present).
+  platform::PixelBuffer Buffer() const;
+
   HWND window_;
   std::unique_ptr<Surface> backBuffer_;
   RECT full_{};
-  RECT dirty_{};
+  DirtyRegion dirty_;
   RECT clip_{};
   std::uint32_t redrawMode_ = REDRAW_NORMAL;
   std::uint32_t blendMode_ = BLEND_NORMAL;

@@ -162,7 +162,8 @@ int Scene::Resize(int w, int h) {
   if (frame_.texture != 0) textures.Free(frame_.texture);
   const std::int64_t handle = textures.Alloc(backBuffer_.get());
   frame_.texture = handle > 0 ? static_cast<HTEXTURE>(handle) : 0;
-  full_ = dirty_ = RECT{0, 0, w, h};
+  full_ = RECT{0, 0, w, h};
+  dirty_.Set(full_);
   return 1;
 }
 
@@ -306,19 +307,20 @@ void Scene::Render() {
 
 void Scene::Render(SceneReplay* replay) {
   if (redrawMode_ == REDRAW_FROZEN) {
-    dirty_ = RECT{};
+    dirty_.Clear();
     return;
   }
   if (pendingFill_ != 0) {
-    dirty_ = full_;
+    dirty_.Set(full_);
     replay->Clear(pendingFill_);
     pendingFill_ = 0;
   }
-  if (IsRectEmpty(dirty_)) return;
+  const RECT dirty = dirty_.Bounds();
+  if (IsRectEmpty(dirty)) return;
   for (std::uint32_t i = 0; i < commands_.size(); ++i) {
     const SceneCommand& c = commands_[i];
-    RECT area = dirty_;
-    if (!IsRectEmpty(c.clip) && !IntersectRect(&area, c.clip, dirty_)) continue;
+    RECT area = dirty;
+    if (!IsRectEmpty(c.clip) && !IntersectRect(&area, c.clip, dirty)) continue;
     ReplayCommand(replay, c, area);
   }
 }

@@ -68,6 +68,8 @@ struct Window {
   bool destroying = false;
   SDL_Window* sdl = nullptr;
   std::uint32_t sdlId = 0;
+  unsigned long xWindow = 0;  // its X window, when it is on an X server
+  bool presentAll = true;     // what it shows was lost (exposed, resized): the next present sends all
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };
@@ -118,6 +120,15 @@ void NotifyPosChanged(HWND hwnd, UINT flags);
 POINT& TrackedCursor();
 // Under the lock: the deepest visible window at a screen point, or null.
 HWND WindowAtLocked(State& s, POINT screen);
+
+// Held around every present and around what replaces or frees a window's surface on the
+// window's own thread (size changes, destruction, SDL's event pump), so that windows may be
+// presented from any thread. Taken after the state lock, never before it.
+std::mutex& PresentLock();
+// Present lock held (window_present.cpp): at creation, the X window of an SDL window and, with
+// the first one, the X presenter; before destruction, its image there goes.
+void OpenXPresent(Window& w);
+void ForgetXPresent(Window& w);
 
 // SDL backing (window_sdl.cpp). Lock held for the Sdl* calls except the pump.
 bool EnsureVideo();

@@ -1,18 +1,31 @@
 #include "platform/window/window_present.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/window/pixel_copy.h"
 #include "platform/window/window_internal.h"
+#include "platform/window/xshm_presenter.h"
 
 namespace platform {
+namespace detail {
+
+std::mutex& PresentLock() {
+  static std::mutex lock;
+  return lock;
+}
+
 namespace {
 
-// source cut to the buffer and, moved to destination, to the target surface.
-bool CutRects(const PixelBuffer& buffer, RECT source, POINT destination, int targetW, int targetH,
-              SDL_Rect* from, SDL_Rect* to) {
+// Present lock held. Opened with the first window on X and kept while the program runs (never
+// freed: a present may still come while the process ends).
+XShmPresenter* g_presenter = nullptr;
+
+// source cut to the buffer and, moved to destination, to the target's width x height.
+bool Cut(const PixelBuffer& buffer, RECT source, POINT destination, int targetW, int targetH, PixelBlock* out) {
   int left = std::max(source.left, 0);
   int top = std::max(source.top, 0);
   int right = std::min(source.right, buffer.width);
@@ -24,8 +37,7 @@ bool CutRects(const PixelBuffer& buffer, RECT source, POINT destination, int tar
   right = std::min(right, targetW - dx);
   bottom = std::min(bottom, targetH - dy);
   if (right <= left || bottom <= top) return false;
-  *from = SDL_Rect{left, top, right - left, bottom - top};
-  *to = SDL_Rect{left + dx, top + dy, right - left, bottom - top};
+  *out = PixelBlock{left, top, left + dx, top + dy, right - left, bottom - top};
   return true;
 }
 
@@ -34,45 +46,128 @@ bool ValidBuffer(const PixelBuffer& b) {
          b.pitch >= static_cast<int>(sizeof(std::uint32_t)) * b.width;
 }
 
-}  // namespace
+const std::uint32_t* PixelAt(const PixelBuffer& b, int x, int y) {
+  return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(b.pixels) +
+                                                std::ptrdiff_t{y} * b.pitch) +
+         x;
+}
 
-bool PresentToWindow(HWND hwnd, const PixelBuffer& buffer, const RECT& source, POINT destination) {
-  if (!ValidBuffer(buffer)) return false;
-  SDL_Window* sdl = nullptr;
-  {
-    detail::State& s = detail::GetState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    detail::Window* w = detail::FindWindow(s, hwnd);
-    detail::Window* top = detail::TopLevelOf(s, hwnd);
-    if (w == nullptr || top == nullptr || top->sdl == nullptr) return false;
-    POINT origin = detail::ClientOriginOnScreen(s, *w);
-    POINT topOrigin = detail::ClientOriginOnScreen(s, *top);
-    destination.x += origin.x - topOrigin.x;
-    destination.y += origin.y - topOrigin.y;
-    sdl = top->sdl;
-  }
+// Through SDL's window surface, which also mirrors what the window shows.
+bool PresentToSurface(SDL_Window* sdl, const PixelBuffer& buffer, std::span<const PixelBlock> blocks, bool all) {
   SDL_Surface* target = SDL_GetWindowSurface(sdl);
   if (target == nullptr) return false;
-  SDL_Rect from{}, to{};
-  if (!CutRects(buffer, source, destination, target->w, target->h, &from, &to)) return false;
-  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(buffer.pixels), buffer.width,
-                                                        buffer.height, 32, buffer.pitch, SDL_PIXELFORMAT_ARGB8888);
-  if (src == nullptr) return false;
-  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-  bool ok = SDL_BlitSurface(src, &from, target, &to) == 0 && SDL_UpdateWindowSurfaceRects(sdl, &to, 1) == 0;
-  SDL_FreeSurface(src);
-  return ok;
+  const bool samePixels =
+      target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888;
+  std::vector<SDL_Rect> changed;
+  for (const PixelBlock& b : blocks) {
+    SDL_Rect to{b.toX, b.toY, b.width, b.height};
+    if (samePixels) {
+      auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target->pixels) +
+                                                   std::ptrdiff_t{b.toY} * target->pitch) +
+                  b.toX;
+      const RECT part = CopyChangedPixels(dst, target->pitch, PixelAt(buffer, b.fromX, b.fromY), buffer.pitch,
+                                          b.width, b.height, all);
+      if (part.right <= part.left) continue;
+      to = SDL_Rect{b.toX + part.left, b.toY + part.top, part.right - part.left, part.bottom - part.top};
+    } else {
+      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(buffer.pixels), buffer.width,
+                                                            buffer.height, 32, buffer.pitch, SDL_PIXELFORMAT_ARGB8888);
+      if (src == nullptr) return false;
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+      SDL_Rect from{b.fromX, b.fromY, b.width, b.height};
+      const bool blitted = SDL_BlitSurface(src, &from, target, &to) == 0;
+      SDL_FreeSurface(src);
+      if (!blitted) return false;
+    }
+    changed.push_back(to);
+  }
+  return changed.empty() || SDL_UpdateWindowSurfaceRects(sdl, changed.data(), static_cast<int>(changed.size())) == 0;
+}
+
+struct Placement {
+  RECT source;
+  POINT destination;  // client coordinates of the window presented to
+};
+
+bool Present(HWND hwnd, const PixelBuffer& buffer, std::span<const Placement> placements) {
+  if (!ValidBuffer(buffer)) return false;
+  State& s = GetState();
+  std::unique_lock<std::mutex> state(s.lock);
+  Window* w = FindWindow(s, hwnd);
+  Window* top = TopLevelOf(s, hwnd);
+  if (w == nullptr || top == nullptr || top->sdl == nullptr) return false;
+  const POINT origin = ClientOriginOnScreen(s, *w);
+  const POINT topOrigin = ClientOriginOnScreen(s, *top);
+  const int width = top->rect.right - top->rect.left;
+  const int height = top->rect.bottom - top->rect.top;
+  SDL_Window* sdl = top->sdl;
+  const unsigned long xWindow = top->xWindow;
+  const bool all = top->presentAll;
+  top->presentAll = false;
+  // Taken before the window's state is let go, so that the window cannot go before the present.
+  std::lock_guard<std::mutex> presenting(PresentLock());
+  state.unlock();
+
+  std::vector<PixelBlock> blocks;
+  for (const Placement& p : placements) {
+    const POINT to{p.destination.x + origin.x - topOrigin.x, p.destination.y + origin.y - topOrigin.y};
+    PixelBlock block{};
+    if (Cut(buffer, p.source, to, width, height, &block)) blocks.push_back(block);
+  }
+  if (blocks.empty()) return false;
+  if (g_presenter != nullptr && xWindow != 0 && g_presenter->Present(xWindow, width, height, buffer, blocks, all)) {
+    return true;
+  }
+  return PresentToSurface(sdl, buffer, blocks, all);
+}
+
+}  // namespace
+
+void OpenXPresent(Window& w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(w.sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  w.xWindow = info.info.x11.window;
+  static bool tried = false;
+  if (tried) return;
+  tried = true;
+  g_presenter = XShmPresenter::Open(info.info.x11.display).release();
+}
+
+void ForgetXPresent(Window& w) {
+  if (g_presenter != nullptr && w.xWindow != 0) g_presenter->Forget(w.xWindow);
+}
+
+}  // namespace detail
+
+bool PresentToWindow(HWND hwnd, const PixelBuffer& buffer, const RECT& source, POINT destination) {
+  const detail::Placement placement{source, destination};
+  return detail::Present(hwnd, buffer, {&placement, 1});
+}
+
+bool PresentToWindow(HWND hwnd, const PixelBuffer& buffer, std::span<const RECT> rects) {
+  std::vector<detail::Placement> placements;
+  placements.reserve(rects.size());
+  for (const RECT& r : rects) placements.push_back({r, POINT{r.left, r.top}});
+  return detail::Present(hwnd, buffer, placements);
 }
 
 bool ReadWindowPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width, int* height) {
   if (pixels == nullptr || width == nullptr || height == nullptr) return false;
-  SDL_Window* sdl = nullptr;
-  {
-    detail::State& s = detail::GetState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    detail::Window* w = detail::FindWindow(s, hwnd);
-    if (w == nullptr || w->sdl == nullptr) return false;
-    sdl = w->sdl;
+  detail::State& s = detail::GetState();
+  std::unique_lock<std::mutex> state(s.lock);
+  detail::Window* w = detail::FindWindow(s, hwnd);
+  if (w == nullptr || w->sdl == nullptr) return false;
+  SDL_Window* sdl = w->sdl;
+  const unsigned long xWindow = w->xWindow;
+  int w0 = w->rect.right - w->rect.left;
+  int h0 = w->rect.bottom - w->rect.top;
+  std::lock_guard<std::mutex> presenting(detail::PresentLock());
+  state.unlock();
+  if (detail::g_presenter != nullptr && xWindow != 0 && detail::g_presenter->Read(xWindow, pixels, &w0, &h0)) {
+    *width = w0;
+    *height = h0;
+    return true;
   }
   SDL_Surface* surface = SDL_GetWindowSurface(sdl);
   if (surface == nullptr) return false;

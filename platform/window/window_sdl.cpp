@@ -138,6 +138,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
   switch (e.event) {
     case SDL_WINDOWEVENT_EXPOSED:
       w->needsPaint = true;
+      w->presentAll = true;
       break;
     case SDL_WINDOWEVENT_MOVED:
       // During a drag the reports trail the positions we set.
@@ -151,6 +152,7 @@ void HandleWindowEvent(const SDL_WindowEvent& e) {
       w->rect.right = w->rect.left + e.data1;
       w->rect.bottom = w->rect.top + e.data2;
       w->needsPaint = true;
+      w->presentAll = true;
       lock.unlock();
       NotifyPosChanged(hwnd, SWP_NOMOVE | SWP_NOZORDER);
       break;
@@ -442,6 +444,8 @@ bool SdlCreate(Window& w) {
   if (w.sdl == nullptr) return false;
   w.sdlId = SDL_GetWindowID(w.sdl);
   OpenDisplayWait(w.sdl);
+  std::lock_guard<std::mutex> presenting(PresentLock());
+  OpenXPresent(w);
   return true;
 }
 
@@ -449,13 +453,23 @@ bool WaitsOnDisplay() { return g_displayWait.load() != nullptr; }
 
 void SdlDestroy(Window& w) {
   if (Mouse().dragging == w.handle) EndDrag(Mouse());
+  std::lock_guard<std::mutex> presenting(PresentLock());
+  ForgetXPresent(w);
   SDL_DestroyWindow(w.sdl);
   w.sdl = nullptr;
 }
 
 void SdlApplyRect(Window& w) {
+  const int width = std::max(1, w.rect.right - w.rect.left);
+  const int height = std::max(1, w.rect.bottom - w.rect.top);
+  std::lock_guard<std::mutex> presenting(PresentLock());
   SDL_SetWindowPosition(w.sdl, w.rect.left, w.rect.top);
-  SDL_SetWindowSize(w.sdl, std::max(1, w.rect.right - w.rect.left), std::max(1, w.rect.bottom - w.rect.top));
+  int oldWidth = 0, oldHeight = 0;
+  SDL_GetWindowSize(w.sdl, &oldWidth, &oldHeight);
+  if (width == oldWidth && height == oldHeight) return;
+  SDL_SetWindowSize(w.sdl, width, height);
+  // A new size gives the window a new surface.
+  w.presentAll = true;
 }
 
 void SdlShow(Window& w, bool show) {
@@ -520,6 +534,7 @@ void PumpSdlEvents() {
   // are taken every time.
   auto now = std::chrono::steady_clock::now();
   if (now - LastPump() >= kPumpInterval) {
+    std::lock_guard<std::mutex> presenting(PresentLock());
     SDL_PumpEvents();
     LastPump() = now;
   }
@@ -541,11 +556,16 @@ void WaitSdlEvent(std::uint32_t milliseconds) {
     const bool held = SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
     const bool sent = !held && display->Wait(milliseconds);
     LastPump() = std::chrono::steady_clock::now();
-    if (sent) SDL_PumpEvents();
+    if (sent) {
+      std::lock_guard<std::mutex> presenting(PresentLock());
+      SDL_PumpEvents();
+    }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
     return;
   }
   int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT32_MAX));
+  // SDL pumps inside its own wait, without the present lock: off X (the offscreen driver)
+  // its pump changes no window, and holding the lock would stall presents for the wait.
   const int got = SDL_WaitEventTimeout(&e, timeout);
   // The wait asked the display until it ended, so a pump right after it would find nothing.
   LastPump() = std::chrono::steady_clock::now();

@@ -58,6 +58,47 @@ TEST_F(CanvasTest, InvalidatedRectanglesGrowOneDirtyRectangle) {
   EXPECT_TRUE(Same(Dirty(), RECT{0, 0, 200, 150}));
 }
 
+// What a present copies out: the invalidated rectangles themselves, joined only where that
+// adds few pixels, at most eight of them.
+TEST_F(CanvasTest, InvalidatedPartsStayApartUnlessJoiningThemAddsFewPixels) {
+  struct Case {
+    const char* what;
+    std::vector<RECT> added;
+    std::vector<RECT> parts;
+  };
+  std::vector<RECT> columns, joinedColumns;
+  for (int i = 0; i < 9; ++i) columns.push_back(RECT{i * 20, 0, i * 20 + 4, 100});
+  // The ninth column joins its nearest neighbour: that adds the fewest pixels.
+  joinedColumns.assign(columns.begin(), columns.begin() + 7);
+  joinedColumns.push_back(RECT{140, 0, 164, 100});
+  const Case cases[] = {
+      {"two apart", {{0, 0, 10, 10}, {100, 100, 110, 110}}, {{0, 0, 10, 10}, {100, 100, 110, 110}}},
+      {"side by side", {{0, 0, 10, 13}, {10, 0, 20, 13}}, {{0, 0, 20, 13}}},
+      {"overlapping", {{0, 0, 50, 50}, {40, 40, 90, 90}}, {{0, 0, 50, 50}, {40, 40, 90, 90}}},
+      {"a small gap", {{0, 0, 40, 40}, {44, 0, 84, 40}}, {{0, 0, 84, 40}}},
+      {"inside another", {{0, 0, 50, 50}, {10, 10, 20, 20}}, {{0, 0, 50, 50}}},
+      {"a joined part takes in what it then meets", {{0, 0, 10, 10}, {30, 0, 40, 10}, {10, 0, 30, 10}},
+       {{0, 0, 40, 10}}},
+      {"nine apart", columns, joinedColumns},
+  };
+  for (const Case& c : cases) {
+    scene_.Present();
+    for (const RECT& r : c.added) scene_.Invalidate(&r);
+    std::vector<RECT> parts(scene_.GetDirtyParts().begin(), scene_.GetDirtyParts().end());
+    auto byCorner = [](const RECT& a, const RECT& b) { return std::pair(a.left, a.top) < std::pair(b.left, b.top); };
+    std::sort(parts.begin(), parts.end(), byCorner);
+    std::vector<RECT> expected = c.parts;
+    std::sort(expected.begin(), expected.end(), byCorner);
+    ASSERT_EQ(parts.size(), expected.size()) << c.what;
+    for (std::size_t i = 0; i < parts.size(); ++i) EXPECT_TRUE(Same(parts[i], expected[i])) << c.what << " " << i;
+  }
+  scene_.Invalidate(nullptr);
+  ASSERT_EQ(scene_.GetDirtyParts().size(), 1u);
+  EXPECT_TRUE(Same(scene_.GetDirtyParts()[0], RECT{0, 0, 200, 150}));
+  scene_.Present();
+  EXPECT_TRUE(scene_.GetDirtyParts().empty());
+}
+
 TEST_F(CanvasTest, ClipAndBlendModeSetters) {
   const RECT clip{1, 2, 30, 40}, flat{1, 2, 1, 40}, negative{1, 2, 0, 40};
   RECT got;

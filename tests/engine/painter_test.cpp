@@ -128,6 +128,20 @@ TEST_F(PainterTest, OnlyTheDirtyRectangleReachesTheWindowAndAnIdleFramePresentsN
   EXPECT_TRUE(Same(Dirty(), RECT{}));
 }
 
+TEST_F(PainterTest, OfTheDirtyRectangleOnlyTheInvalidatedPartsReachTheWindow) {
+  Frame([&] { painter_->Clear(kRed); });
+  const RECT corners[] = {{0, 0, 4, 4}, {56, 40, 64, 48}};
+  Frame([&] {
+    for (const RECT& r : corners) painter_->Invalidate(&r);
+    painter_->FillRect(nullptr, 0, 0, kW, kH, kBlue);
+  });
+  EXPECT_EQ(Main()->GetBackBuffer()->GetPixels()[kW * 20 + 30], kBlue) << "the one dirty rectangle was replayed";
+  EXPECT_EQ(WindowCount(kBlue), 4 * 4 + 8 * 8);
+  EXPECT_EQ(WindowPixel(3, 3), kBlue);
+  EXPECT_EQ(WindowPixel(56, 40), kBlue);
+  EXPECT_EQ(WindowPixel(30, 20), kRed) << "between the two parts";
+}
+
 TEST_F(PainterTest, DisabledRedrawPresentsOneMoreFrameThenFreezesUntilEnabled) {
   painter_->EnableRedraw(0);
   Frame([&] { painter_->Clear(kRed); });
