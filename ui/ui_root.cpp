@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <system_error>
 
 #include "engine/painter.h"
 #include "engine/runtime.h"
@@ -63,6 +64,9 @@ uiRoot::Scope::~Scope() {
 uiRoot::uiRoot(BaseApp* app) : app_(app) {}
 
 uiRoot::~uiRoot() {
+  // Deleted without Destroy while its loop thread runs: that loop ends first.
+  if (thread_.joinable()) running_ = 0;
+  WaitForLoopEnd();
   Unregister();
   HWND hwnd = hwnd_;
   hwnd_ = nullptr;
@@ -147,6 +151,8 @@ HWND uiRoot::MakeWindow(const char* title, int width, int height, std::uint32_t 
 // ---- size ----
 
 void uiRoot::OnSize(int width, int height) {
+  // The loop thread neither draws nor walks the tree while it changes size.
+  std::lock_guard<std::recursive_mutex> lock(renderLock_);
   GUI::OnSize(width, height);
   if (painter_ == nullptr || !painter_->Resize(width, height) || drawing_ != 0) return;
   drawing_ = 1;
@@ -178,11 +184,6 @@ bool uiRoot::EnableSound(bool on) {
 
 int uiRoot::Run(int mode, ARGB clearColor, std::uint32_t fps, std::uint32_t sleepMs) {
   if (hwnd_ == nullptr || !IsWindow(hwnd_) || running_ != 0 || destroyPending_) return 0;
-  if (mode == 1) {
-    // A window's events can only be pumped on the thread that made it.
-    EngineLog(LOG_INFO, "Window-thread mode is not supported; run the frame loop on the window's thread.");
-    return 0;
-  }
   Scope scope(this);
   running_ = 1;
   SetSize(0, 0);
@@ -190,7 +191,24 @@ int uiRoot::Run(int mode, ARGB clearColor, std::uint32_t fps, std::uint32_t slee
   clearColor_ = clearColor;
   fps_ = fps == 0 ? 30 : (fps > 1000 ? 1000 : fps);
   sleepMs_ = sleepMs;
-  FrameLoop();
+  // Made before the loop starts, so that a Destroy right after Run finds it.
+  if (loopEndEvent_ == nullptr) loopEndEvent_ = std::make_unique<platform::Event>();
+  loopEndEvent_->Reset();
+  if (mode != 1) {
+    FrameLoop();
+    return 1;
+  }
+  // A loop thread that ended through a quit message is done with.
+  if (thread_.joinable()) thread_.join();
+  try {
+    thread_ = std::thread([this] {
+      loopEndEvent_->SetByThisThread();
+      FrameLoop();
+    });
+  } catch (const std::system_error&) {
+    running_ = 0;
+    return 0;
+  }
   return 1;
 }
 
@@ -201,6 +219,7 @@ void uiRoot::FrameLoop() {
   std::int64_t last = QueryPerformanceCounter();
   if (painter_ == nullptr) {
     running_ = 0;
+    loopEndEvent_->Set();
     return;
   }
   // A child window's messages are pumped by its parent's loop.
@@ -223,6 +242,7 @@ void uiRoot::FrameLoop() {
     RunFrame(seconds);
   }
   running_ = 0;
+  loopEndEvent_->Set();
 }
 
 void uiRoot::WaitUntilFrame(double remainingMs) const {
@@ -244,6 +264,7 @@ void uiRoot::PumpMessages() {
 }
 
 void uiRoot::RunFrame(float seconds) {
+  std::lock_guard<std::recursive_mutex> lock(renderLock_);
   ++frameCount_;
   CheckCursor();
   UpdateTree(seconds);
@@ -293,8 +314,9 @@ void uiRoot::CheckCursor() {
 
 int uiRoot::Destroy() {
   if (destroyPending_) return 1;
-  // Its WM_DESTROY ends the loop. After a quit message the window stays until the process ends.
-  if (running_ != 0 && hwnd_ != nullptr) DestroyWindow(hwnd_);
+  // Its WM_DESTROY ends the loop; a window that cannot go now (it is being destroyed) ends it
+  // all the same. After a quit message the window stays until the process ends.
+  if (running_ != 0 && hwnd_ != nullptr && !DestroyWindow(hwnd_)) running_ = 0;
   if (scopes_ > 0) {
     // The root's own loop or message handling is under way on this thread: it must not be
     // waited for, so the root goes when it returns.
@@ -307,10 +329,31 @@ int uiRoot::Destroy() {
 }
 
 void uiRoot::FinishDestroy() {
+  WaitForLoopEnd();
   Unregister();
   hwnd_ = nullptr;
   DestroyPainter(&painter_);
   delete this;
+}
+
+void uiRoot::WaitForLoopEnd() {
+  if (loopEndEvent_ != nullptr) {
+    switch (loopEndEvent_->Wait(platform::kInfinite)) {
+      case platform::WaitResult::kAbandoned:
+        EngineLog(LOG_INFO,
+                  "The specified object is a mutex object that was not released by the thread that owned the mutex "
+                  "object before the owning thread terminated. Ownership of the mutex object is granted to the "
+                  "calling thread, and the mutex is set to nonsignaled.");
+        break;
+      case platform::WaitResult::kTimedOut:
+        EngineLog(LOG_INFO, "The time-out interval elapsed, and the object's state is nonsignaled.");
+        break;
+      case platform::WaitResult::kSignaled:
+        break;
+    }
+    loopEndEvent_.reset();
+  }
+  if (thread_.joinable()) thread_.join();
 }
 
 int uiRoot::DestroyAll() {

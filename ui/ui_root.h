@@ -4,11 +4,22 @@
 // holder), keeps the holders of the roles, the hover control and the mouse buttons, and runs
 // the frame loop that updates and draws the tree at a fixed rate.
 //
-// Everything here runs on the thread that created the window: its events can only be pumped
-// there, so the frame loop always runs on that thread.
+// The window's messages are always handled on the thread that created it: the display layer
+// delivers its events there only. The frame loop runs there too (mode 0) or on a thread of its
+// own (window-thread mode 1). In mode 1 the two threads share the tree through renderLock:
+// the loop holds it for each frame (cursor check, update, draw and present), the window's
+// thread for each message it routes into the tree, so a control never runs on both at once.
+// The loop thread takes only its own thread's messages (a quit posted there ends it); the
+// window's thread pumps the window. Code that acts on the window itself (timers, showing,
+// moving) belongs in message handling, on the window's thread, and so does Destroy.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "platform/event.h"
 #include "platform/types.h"
 #include "platform/window/window.h"
 #include "ui/gui/gui.h"
@@ -55,17 +66,17 @@ class uiRoot : public GUI, public GUIRootLink {
   // Makes the hidden window, its painter and its map entry. Null when the root already has a
   // live window or when the window or the painter cannot be made (the window then goes).
   platform::HWND Create(const char* title, int width, int height, std::uint32_t style, platform::HWND parent);
-  // Runs the frame loop on the calling thread until the window is destroyed or a quit message
-  // arrives; 1 then. 0 without a live window, while the loop runs, and for window-thread
-  // mode 1, which is not offered.
+  // Mode 1 starts the frame loop on a thread of its own and answers 1 once it started; any
+  // other mode runs it on the calling thread until the window is destroyed or a quit message
+  // arrives, and answers 1 then. 0 without a live window and while the loop runs.
   int Run(int mode, ARGB clearColor, std::uint32_t fps, std::uint32_t sleepMs);
-  // Destroys the window when the loop still runs, unregisters and deletes the root; 1. Called
-  // from inside the root's own loop or message handling it never waits for them: the root is
-  // deleted when they have returned.
+  // Destroys the window when the loop still runs, waits for the loop to end, unregisters and
+  // deletes the root; 1. Called from inside the root's own loop or message handling it never
+  // waits for them: the root is deleted when they have returned.
   int Destroy();
   // Destroy on every registered root; 1.
   static int DestroyAll();
-  std::uint32_t IsRunning() const { return running_; }
+  std::uint32_t IsRunning() const { return running_.load(); }
   // The root registered for hwnd, or null.
   static uiRoot* FindRoot(platform::HWND hwnd);
 
@@ -172,6 +183,8 @@ class uiRoot : public GUI, public GUIRootLink {
   void DrawTree(ARGB clearColor);
   void Unregister();
   void FinishDestroy();
+  // Waits for a loop that ran to end, then lets its event and its thread go.
+  void WaitForLoopEnd();
 
   BaseApp* app_;
   Painter* painter_ = nullptr;
@@ -180,7 +193,7 @@ class uiRoot : public GUI, public GUIRootLink {
   GUI* roleHolders_[kRoleCount] = {};
   GUI* hoverCtrl_ = nullptr;
   GUI* buttonCtrls_[3] = {};
-  std::uint32_t frameCount_ = 0;
+  std::atomic<std::uint32_t> frameCount_ = 0;
   std::uint32_t inputBlocked_ = 0;
   std::uint32_t muted_ = 0;
   platform::HCURSOR defaultCursor_ = nullptr;
@@ -188,9 +201,17 @@ class uiRoot : public GUI, public GUIRootLink {
   ARGB clearColor_ = 0;
   std::uint32_t fps_ = 0;
   std::uint32_t sleepMs_ = 0;
-  std::uint32_t running_ = 0;
+  // Set by the window's thread (WM_DESTROY), read by the loop.
+  std::atomic<std::uint32_t> running_ = 0;
   // A draw of the tree is under way: a resize from inside it does not begin another.
   std::uint32_t drawing_ = 0;
+  // Set when a loop ends; made by the first Run.
+  std::unique_ptr<platform::Event> loopEndEvent_;
+  // The loop's thread in window-thread mode.
+  std::thread thread_;
+  // Held during every frame of the loop, every resize redraw and every message routed into
+  // the tree; recursive, as a message handled inside a frame routes again.
+  std::recursive_mutex renderLock_;
   int scopes_ = 0;
-  bool destroyPending_ = false;
+  std::atomic<bool> destroyPending_ = false;
 };

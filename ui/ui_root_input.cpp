@@ -60,6 +60,8 @@ LRESULT uiRoot::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
   // Also the messages sent while the window is being made.
   if (root == nullptr) return DefWindowProc(hwnd, message, wParam, lParam);
   Scope scope(root);
+  // Let go before the scope ends: a Destroy left to the scope waits for the loop thread.
+  std::lock_guard<std::recursive_mutex> lock(root->renderLock_);
   GUIBusyScope busy;
   return root->Dispatch(message, wParam, lParam);
 }

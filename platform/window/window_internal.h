@@ -121,11 +121,12 @@ POINT& TrackedCursor();
 // Under the lock: the deepest visible window at a screen point, or null.
 HWND WindowAtLocked(State& s, POINT screen);
 
-// Held around every present and around what replaces or frees a window's surface on the
-// window's own thread (size changes, destruction, SDL's event pump), so that windows may be
-// presented from any thread. Taken after the state lock, never before it.
-std::mutex& PresentLock();
-// Present lock held (window_present.cpp): at creation, the X window of an SDL window and, with
+// SDL is called from threads other than the windows' own only under this lock: presents, the
+// cursor and its global position. The windows' thread holds it around its calls that could
+// meet those (SDL's event pump, size changes, destruction). Taken after the state lock, never
+// before it.
+std::mutex& SdlLock();
+// SDL lock held (window_present.cpp): at creation, the X window of an SDL window and, with
 // the first one, the X presenter; before destruction, its image there goes.
 void OpenXPresent(Window& w);
 void ForgetXPresent(Window& w);

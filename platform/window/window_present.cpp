@@ -13,14 +13,14 @@
 namespace platform {
 namespace detail {
 
-std::mutex& PresentLock() {
+std::mutex& SdlLock() {
   static std::mutex lock;
   return lock;
 }
 
 namespace {
 
-// Present lock held. Opened with the first window on X and kept while the program runs (never
+// SDL lock held. Opened with the first window on X and kept while the program runs (never
 // freed: a present may still come while the process ends).
 XShmPresenter* g_presenter = nullptr;
 
@@ -105,7 +105,7 @@ bool Present(HWND hwnd, const PixelBuffer& buffer, std::span<const Placement> pl
   const bool all = top->presentAll;
   top->presentAll = false;
   // Taken before the window's state is let go, so that the window cannot go before the present.
-  std::lock_guard<std::mutex> presenting(PresentLock());
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
   state.unlock();
 
   std::vector<PixelBlock> blocks;
@@ -162,7 +162,7 @@ bool ReadWindowPixels(HWND hwnd, std::vector<std::uint32_t>* pixels, int* width,
   const unsigned long xWindow = w->xWindow;
   int w0 = w->rect.right - w->rect.left;
   int h0 = w->rect.bottom - w->rect.top;
-  std::lock_guard<std::mutex> presenting(detail::PresentLock());
+  std::lock_guard<std::mutex> sdlLock(detail::SdlLock());
   state.unlock();
   if (detail::g_presenter != nullptr && xWindow != 0 && detail::g_presenter->Read(xWindow, pixels, &w0, &h0)) {
     *width = w0;

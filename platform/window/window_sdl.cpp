@@ -42,6 +42,12 @@ bool HasGlobalMouse() {
   return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+// The cursor's place on the screen and the buttons held, as SDL asks the display; any thread.
+Uint32 GlobalMouse(POINT* at) {
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
+  return SDL_GetGlobalMouseState(&at->x, &at->y);
+}
+
 Window* FindBySdlId(State& s, std::uint32_t id) {
   for (auto& [handle, w] : s.windows) {
     if (w->sdl != nullptr && w->sdlId == id) return w.get();
@@ -206,7 +212,7 @@ void HandleMotion(const SDL_MouseMotionEvent& e) {
   POINT screen = TrackPointer(s, *top, m, e.x, e.y);
   m.buttons = e.state;
   if (m.dragging != nullptr) {
-    if (HasGlobalMouse()) SDL_GetGlobalMouseState(&screen.x, &screen.y);
+    if (HasGlobalMouse()) GlobalMouse(&screen);
     HWND dragged = m.dragging;
     bool moved = DragTo(s, m, screen);
     lock.unlock();
@@ -444,7 +450,7 @@ bool SdlCreate(Window& w) {
   if (w.sdl == nullptr) return false;
   w.sdlId = SDL_GetWindowID(w.sdl);
   OpenDisplayWait(w.sdl);
-  std::lock_guard<std::mutex> presenting(PresentLock());
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
   OpenXPresent(w);
   return true;
 }
@@ -453,7 +459,7 @@ bool WaitsOnDisplay() { return g_displayWait.load() != nullptr; }
 
 void SdlDestroy(Window& w) {
   if (Mouse().dragging == w.handle) EndDrag(Mouse());
-  std::lock_guard<std::mutex> presenting(PresentLock());
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
   ForgetXPresent(w);
   SDL_DestroyWindow(w.sdl);
   w.sdl = nullptr;
@@ -462,7 +468,7 @@ void SdlDestroy(Window& w) {
 void SdlApplyRect(Window& w) {
   const int width = std::max(1, w.rect.right - w.rect.left);
   const int height = std::max(1, w.rect.bottom - w.rect.top);
-  std::lock_guard<std::mutex> presenting(PresentLock());
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
   SDL_SetWindowPosition(w.sdl, w.rect.left, w.rect.top);
   int oldWidth = 0, oldHeight = 0;
   SDL_GetWindowSize(w.sdl, &oldWidth, &oldHeight);
@@ -506,7 +512,7 @@ void FollowDrag() {
     MouseState& m = Mouse();
     if (m.dragging == nullptr || !HasGlobalMouse()) return;
     POINT cursor{};
-    Uint32 buttons = SDL_GetGlobalMouseState(&cursor.x, &cursor.y);
+    Uint32 buttons = GlobalMouse(&cursor);
     if (!(buttons & SDL_BUTTON_LMASK)) {
       EndDrag(m);
       m.buttons &= ~SDL_BUTTON_LMASK;
@@ -534,7 +540,7 @@ void PumpSdlEvents() {
   // are taken every time.
   auto now = std::chrono::steady_clock::now();
   if (now - LastPump() >= kPumpInterval) {
-    std::lock_guard<std::mutex> presenting(PresentLock());
+    std::lock_guard<std::mutex> sdlLock(SdlLock());
     SDL_PumpEvents();
     LastPump() = now;
   }
@@ -557,14 +563,14 @@ void WaitSdlEvent(std::uint32_t milliseconds) {
     const bool sent = !held && display->Wait(milliseconds);
     LastPump() = std::chrono::steady_clock::now();
     if (sent) {
-      std::lock_guard<std::mutex> presenting(PresentLock());
+      std::lock_guard<std::mutex> sdlLock(SdlLock());
       SDL_PumpEvents();
     }
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) HandleEvent(e);
     return;
   }
   int timeout = static_cast<int>(std::min<std::uint32_t>(milliseconds, INT32_MAX));
-  // SDL pumps inside its own wait, without the present lock: off X (the offscreen driver)
+  // SDL pumps inside its own wait, without the SDL lock: off X (the offscreen driver)
   // its pump changes no window, and holding the lock would stall presents for the wait.
   const int got = SDL_WaitEventTimeout(&e, timeout);
   // The wait asked the display until it ended, so a pump right after it would find nothing.
@@ -597,7 +603,7 @@ void BeginCaptionDrag(HWND hwnd) {
   // The drag follows a held left button; one already released has nothing to drag.
   if (top == nullptr || top->sdl == nullptr || !(m.buttons & SDL_BUTTON_LMASK)) return;
   POINT cursor = TrackedCursor();
-  if (HasGlobalMouse()) SDL_GetGlobalMouseState(&cursor.x, &cursor.y);
+  if (HasGlobalMouse()) GlobalMouse(&cursor);
   m.dragging = top->handle;
   m.grab = POINT{cursor.x - top->rect.left, cursor.y - top->rect.top};
   SDL_CaptureMouse(SDL_TRUE);
@@ -645,7 +651,7 @@ namespace {
 POINT CursorLocked(State&) {
   MouseState& m = Mouse();
   POINT p = TrackedCursor();
-  if (!m.inside && m.dragging == nullptr && HasGlobalMouse()) SDL_GetGlobalMouseState(&p.x, &p.y);
+  if (!m.inside && m.dragging == nullptr && HasGlobalMouse()) GlobalMouse(&p);
   return p;
 }
 }  // namespace
@@ -685,6 +691,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR previous = g_currentCursor;
   if (cursor == previous) return previous;
   g_currentCursor = cursor;
+  // The frame loop's thread sets the cursor too.
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
   if (cursor == nullptr) {
     SDL_ShowCursor(SDL_DISABLE);
   } else {

@@ -5,7 +5,7 @@
 // is awaited only before the image is written again, usually long after it came.
 //
 // Its own connection keeps SDL's untouched, so a present may come from any thread; callers
-// hold the present lock around every call.
+// hold the SDL lock around every call.
 #pragma once
 #include <cstdint>
 #include <map>

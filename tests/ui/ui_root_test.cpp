@@ -174,13 +174,7 @@ TEST_F(RootTest, DestroyFromInsideAMessageWaitsForTheMessageToReturn) {
   EXPECT_EQ(uiRoot::FindRoot(hwnd), nullptr);
 }
 
-TEST_F(RootTest, RunRefusesWindowThreadModeAWindowlessRootAndASecondLoop) {
-  {
-    file_test::LogCapture captured;
-    EXPECT_EQ(root->Run(1, 0, 30, 1), 0);
-    EXPECT_TRUE(captured.Has("Window-thread mode is not supported"));
-  }
-  EXPECT_EQ(root->IsRunning(), 0u);
+TEST_F(RootTest, RunRefusesAWindowlessRootAndASecondLoop) {
   uiRoot bare(&app);
   EXPECT_EQ(bare.Run(0, 0, 30, 1), 0);
 
