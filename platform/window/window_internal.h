@@ -69,7 +69,7 @@ struct Window {
   SDL_Window* sdl = nullptr;
   std::uint32_t sdlId = 0;
   unsigned long xWindow = 0;  // its X window, when it is on an X server
-  bool presentAll = true;     // what it shows was lost (exposed, resized): the next present sends all
+  bool presentAll = true;     // what it shows was lost (exposed, resized): presents send all until a whole one
 
   bool IsChild() const { return (style & WS_CHILD) != 0; }
 };

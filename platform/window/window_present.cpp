@@ -100,21 +100,25 @@ bool Present(HWND hwnd, const PixelBuffer& buffer, std::span<const Placement> pl
   const POINT topOrigin = ClientOriginOnScreen(s, *top);
   const int width = top->rect.right - top->rect.left;
   const int height = top->rect.bottom - top->rect.top;
-  SDL_Window* sdl = top->sdl;
-  const unsigned long xWindow = top->xWindow;
-  const bool all = top->presentAll;
-  top->presentAll = false;
-  // Taken before the window's state is let go, so that the window cannot go before the present.
-  std::lock_guard<std::mutex> sdlLock(SdlLock());
-  state.unlock();
-
   std::vector<PixelBlock> blocks;
+  bool whole = false;
   for (const Placement& p : placements) {
     const POINT to{p.destination.x + origin.x - topOrigin.x, p.destination.y + origin.y - topOrigin.y};
     PixelBlock block{};
-    if (Cut(buffer, p.source, to, width, height, &block)) blocks.push_back(block);
+    if (!Cut(buffer, p.source, to, width, height, &block)) continue;
+    blocks.push_back(block);
+    whole = whole || (block.toX == 0 && block.toY == 0 && block.width == width && block.height == height);
   }
   if (blocks.empty()) return false;
+  // Until the whole window has gone out again (its paint message does that), nothing it
+  // shows can be trusted: parts presented before then go out whole.
+  const bool all = top->presentAll;
+  if (whole) top->presentAll = false;
+  SDL_Window* sdl = top->sdl;
+  const unsigned long xWindow = top->xWindow;
+  // Taken before the window's state is let go, so that the window cannot go before the present.
+  std::lock_guard<std::mutex> sdlLock(SdlLock());
+  state.unlock();
   if (g_presenter != nullptr && xWindow != 0 && g_presenter->Present(xWindow, width, height, buffer, blocks, all)) {
     return true;
   }

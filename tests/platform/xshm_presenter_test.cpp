@@ -83,6 +83,8 @@ TEST(XShmPresentChild, DISABLED_TheServerShowsWhatWasPresented) {
   ShowWindow(top, SW_SHOW);
   Settle();
   ASSERT_NE(ServerPixel(30, 20), 0x00FF00u) << "the server kept the picture: nothing to show here";
+  // A frame's part may go out before the paint message's whole picture does.
+  ASSERT_TRUE(PresentToWindow(top, picture.Buffer(), parts));
   ASSERT_TRUE(PresentToWindow(top, picture.Buffer(), RECT{0, 0, kW, kH}, POINT{0, 0}));
   EXPECT_EQ(ServerPixel(30, 20), 0x00FF00u);
 
