@@ -20,8 +20,7 @@ std::mutex& SdlLock() {
 
 namespace {
 
-// SDL lock held. Opened with the first window on X and kept while the program runs (never
-// freed: a present may still come while the process ends).
+// SDL lock held. Opened with the first window on X.
 XShmPresenter* g_presenter = nullptr;
 
 // source cut to the buffer and, moved to destination, to the target's width x height.
@@ -135,7 +134,7 @@ void OpenXPresent(Window& w) {
   static bool tried = false;
   if (tried) return;
   tried = true;
-  g_presenter = XShmPresenter::Open(info.info.x11.display).release();
+  g_presenter = XShmPresenter::Open(info.info.x11.display);
 }
 
 void ForgetXPresent(Window& w) {

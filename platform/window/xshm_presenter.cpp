@@ -49,7 +49,7 @@ bool MatchesOurPixels(const XWindowAttributes& attributes) {
 
 }  // namespace
 
-std::unique_ptr<XShmPresenter> XShmPresenter::Open(Display* sdlDisplay) {
+XShmPresenter* XShmPresenter::Open(Display* sdlDisplay) {
   if (sdlDisplay == nullptr) return nullptr;
   Display* display = XOpenDisplay(DisplayString(sdlDisplay));
   if (display == nullptr) return nullptr;
@@ -59,17 +59,11 @@ std::unique_ptr<XShmPresenter> XShmPresenter::Open(Display* sdlDisplay) {
   }
   g_ourDisplay = display;
   g_previousHandler = XSetErrorHandler(OnXError);
-  return std::unique_ptr<XShmPresenter>(new XShmPresenter(display, XShmGetEventBase(display) + ShmCompletion));
+  return new XShmPresenter(display, XShmGetEventBase(display) + ShmCompletion);
 }
 
 XShmPresenter::XShmPresenter(Display* display, int completionType)
     : display_(display), completionType_(completionType) {}
-
-XShmPresenter::~XShmPresenter() {
-  for (auto& [window, target] : targets_) Release(*target);
-  XCloseDisplay(display_);
-  g_ourDisplay = nullptr;
-}
 
 std::unique_ptr<XShmPresenter::Target> XShmPresenter::MakeTarget(unsigned long window, int width, int height) {
   XWindowAttributes attributes{};

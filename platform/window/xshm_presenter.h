@@ -23,8 +23,9 @@ namespace platform::detail {
 class XShmPresenter {
  public:
   // For the X display SDL's windows are on; null where the server cannot share memory with us.
-  static std::unique_ptr<XShmPresenter> Open(_XDisplay* sdlDisplay);
-  ~XShmPresenter();
+  // It lives as long as the process (a present may still come while the process ends), and
+  // its connection ends with it.
+  static XShmPresenter* Open(_XDisplay* sdlDisplay);
   XShmPresenter(const XShmPresenter&) = delete;
   XShmPresenter& operator=(const XShmPresenter&) = delete;
 
