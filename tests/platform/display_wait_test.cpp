@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "platform/window/window.h"
 #include "platform/window/window_internal.h"
-#include "tests/support/child_process.h"
 #include "tests/support/virtual_display.h"
 #include "window_test_support.h"
 
@@ -64,17 +62,7 @@ TEST(DisplayWaitChild, DISABLED_EndsForPostsInputAndTimersAndElseAtItsTime) {
 }
 
 TEST(DisplayWait, FrameLoopSleepsOnTheServersConnection) {
-  test_support::VirtualDisplay display(320, 240);
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-  std::error_code error;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  test_support::ChildOptions options;
-  options.env = {display.Env(), "SH_DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
-  const test_support::ChildResult child = test_support::RunChild(
-      {self, "--gtest_also_run_disabled_tests", "--gtest_filter=DisplayWaitChild.*"}, options);
-  EXPECT_TRUE(child.exited) << child.output;
-  EXPECT_EQ(child.exitCode, 0) << child.output;
-  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  window_test::ExpectToPassOnAVirtualDisplay("DisplayWaitChild");
 }
 
 }  // namespace
