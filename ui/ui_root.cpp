@@ -351,9 +351,10 @@ void uiRoot::WaitForLoopEnd() {
       case platform::WaitResult::kSignaled:
         break;
     }
-    loopEndEvent_.reset();
   }
+  // The thread is done with the event once it ended.
   if (thread_.joinable()) thread_.join();
+  loopEndEvent_.reset();
 }
 
 int uiRoot::DestroyAll() {
