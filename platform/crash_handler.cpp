@@ -20,6 +20,7 @@
 
 #include "platform/file_system.h"
 #include "platform/gbk.h"
+#include "platform/kept_signals.h"
 #include "platform/message_box.h"
 
 namespace platform {
@@ -275,7 +276,7 @@ void EndBySignal(int signal) {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+  NextSigaction(signal, &action, nullptr);
   raise(signal);
 }
 
@@ -359,11 +360,12 @@ bool SetHandlers() {
 
   struct sigaction previous[std::size(kFatalSignals)];
   for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
-    if (sigaction(kFatalSignals[i].signal, &action, &previous[i]) != 0) {
-      while (i-- > 0) sigaction(kFatalSignals[i].signal, &previous[i], nullptr);
+    if (NextSigaction(kFatalSignals[i].signal, &action, &previous[i]) != 0) {
+      while (i-- > 0) NextSigaction(kFatalSignals[i].signal, &previous[i], nullptr);
       return false;
     }
   }
+  KeepSignalHandlers(action.sa_mask);
   return true;
 }
 

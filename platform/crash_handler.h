@@ -4,6 +4,8 @@
 // starts and waits for, when a display is available and such a program is given; otherwise
 // (or when it cannot be started) on standard error in the form of a headless message box.
 // Then the signal's default action ends the process, so its exit status shows the crash.
+// Later calls that would set another handler for these signals leave this one in place
+// (platform/kept_signals.h).
 //
 // The handler runs on an alternate stack (of the installing thread; other threads take one
 // with ThreadSignalStack) and is async-signal-safe: every text it writes is converted and

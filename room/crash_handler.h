@@ -1,8 +1,8 @@
 // Turns a crash into a dump file in the program folder and an apology (a dialog shown by the
 // program started anew in its dialog-only mode, or standard error without a display), then
-// lets the signal end the process (platform/crash_handler.h has the how). No code of any
-// library is patched to keep the handler in place: a library that sets its own handler for a
-// fatal signal later replaces it.
+// lets the signal end the process (platform/crash_handler.h has the how). Once installed it
+// stays in place: a library that sets its own handler for a fatal signal later leaves it
+// there (platform/kept_signals.h).
 #pragma once
 #include <cstddef>
 

@@ -3,6 +3,7 @@
 #include "platform/crash_handler.h"
 
 #include <gmock/gmock.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -65,7 +66,21 @@ void Crash(const std::string& mode) {
   if (mode == "bus") raise(SIGBUS);
   if (mode == "fpe") raise(SIGFPE);
   if (mode == "ill") raise(SIGILL);
+  if (mode == "usr1") raise(SIGUSR1);
   raise(SIGSEGV);
+}
+
+// "number via": the library sets its handler for signal number through sigaction or signal,
+// after the crash handler is in place, as a library loaded late does.
+void LetTheLibraryTakeASignal(const char* request) {
+  int number = 0;
+  char via[16] = {};
+  ASSERT_EQ(std::sscanf(request, "%d %15s", &number, via), 2) << request;
+  void* library = dlopen(SH_SIGNAL_TAKER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto take = reinterpret_cast<int (*)(int, int)>(dlsym(library, "TakeSignal"));
+  ASSERT_NE(take, nullptr);
+  std::fprintf(stderr, "the library's call answered %d\n", take(number, std::strcmp(via, "sigaction") == 0));
 }
 
 // Runs only as the child of the tests below, which pass the dump file and the way to crash.
@@ -80,6 +95,7 @@ TEST(CrashSignalsChild, DISABLED_InstallAndCrash) {
   const platform::CrashDialog dialog = {dialogProgram, "--dialog"};
   ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage, dialogProgram ? &dialog : nullptr));
   std::fprintf(stderr, "second install %d\n", platform::InstallCrashSignals(dump, kCaption, kMessage));
+  if (const char* take = std::getenv("SH_CRASH_LIBRARY_TAKES")) LetTheLibraryTakeASignal(take);
   Crash(mode);
 }
 
@@ -173,6 +189,59 @@ TEST(CrashSignals, TheDumpIsReadableByTheUserAlone) {
     ASSERT_EQ(stat(dir.File("_crash.dmp").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
+}
+
+// A library that sets its own handler for a crash signal later leaves ours in place: the
+// dump is written and the signal ends the process. Other signals are the library's to take.
+TEST(CrashSignals, ALibraryLoadedLaterCannotReplaceTheHandler) {
+  const struct {
+    const char* take;
+    const char* mode;
+    int signal;  // 0: the library's handler ends the process
+  } cases[] = {
+      {"11 sigaction", "null", SIGSEGV},
+      {"11 signal", "raise", SIGSEGV},
+      {"7 signal", "bus", SIGBUS},
+      {"6 sigaction", "abort", SIGABRT},
+      {"10 sigaction", "usr1", 0},
+      {"10 signal", "usr1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.take);
+    test_support::TempDir dir;
+    const test_support::ChildResult result =
+        CrashChild(dir.File("_crash.dmp"), c.mode, {std::string("SH_CRASH_LIBRARY_TAKES=") + c.take});
+    EXPECT_THAT(result.output, HasSubstr("the library's call answered 0\n"));
+    if (c.signal != 0) {
+      EXPECT_EQ(result.signal, c.signal) << result.output;
+      EXPECT_THAT(result.output, Not(HasSubstr("the library's handler ran")));
+      ASSERT_TRUE(dir.Exists("_crash.dmp")) << result.output;
+      EXPECT_THAT(dir.Read("_crash.dmp"), HasSubstr("signal " + std::to_string(c.signal) + " ("));
+    } else {
+      EXPECT_TRUE(result.exited) << result.output;
+      EXPECT_EQ(result.exitCode, 3) << result.output;
+      EXPECT_THAT(result.output, HasSubstr("the library's handler ran"));
+      EXPECT_FALSE(dir.Exists("_crash.dmp"));
+    }
+  }
+}
+
+// Before the handler is installed, the program's libraries set their handlers as usual.
+TEST(CrashSignals, BeforeInstallationHandlersChangeAsUsual) {
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGSEGV, nullptr, &saved), 0);
+  void* library = dlopen(SH_SIGNAL_TAKER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto take = reinterpret_cast<int (*)(int, int)>(dlsym(library, "TakeSignal"));
+  ASSERT_NE(take, nullptr);
+  for (int throughSigaction : {1, 0}) {
+    ASSERT_EQ(take(SIGSEGV, throughSigaction), 0);
+    struct sigaction now {};
+    ASSERT_EQ(sigaction(SIGSEGV, nullptr, &now), 0);
+    EXPECT_NE(now.sa_handler, saved.sa_handler) << throughSigaction;
+    ASSERT_EQ(sigaction(SIGSEGV, &saved, nullptr), 0);
+  }
+  dlclose(library);
 }
 
 // A stand-in for the program's dialog-only mode: records its arguments and whether the dump
