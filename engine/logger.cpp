@@ -116,11 +116,11 @@ int Logger::OpenFile() {
       WriteTextLine(file_, "日志文件已满,创建新文件 %s!\n\r", name);
       std::fclose(file_);
     }
-    file_ = platform::CreateFileReplacingLink(path);
+    file_ = platform::CreateFreshFile(path);
     if (file_ == nullptr) FatalBox(owner_, "无法创建日志文件！程序结束！", "日志系统");
     WriteTextLine(file_, "创建新文件 %s,上一日志文件已满！\n\r", name);
   } else {
-    file_ = platform::CreateFileReplacingLink(path);
+    file_ = platform::CreateFreshFile(path);
     if (file_ == nullptr) {
       platform::MessageBox(owner_, "无法创建日志文件！程序结束！", "日志系统", platform::MB_OK);
       return -1;

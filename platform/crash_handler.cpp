@@ -184,7 +184,7 @@ void WriteRegisters(SignalWriter& out, const void* context) {
 // created or a write fails.
 bool WriteDump(int signal, const siginfo_t* info, const void* context, int error) {
   // Registers and stack addresses are for the user alone; an older dump may have other modes.
-  const int fd = open(g_state.dumpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = OpenFreshFile(g_state.dumpPath, 0600);
   if (fd < 0) return false;
   fchmod(fd, 0600);
   SignalWriter out(fd);

@@ -213,12 +213,25 @@ bool IsDirectory(const char* name) {
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::FILE* CreateFileReplacingLink(const char* name) {
+int OpenFreshFile(const char* osPath, unsigned mode) {
+  struct stat st;
+  if (lstat(osPath, &st) == 0 && !(S_ISREG(st.st_mode) && st.st_nlink == 1) && unlink(osPath) != 0) return -1;
+  // Emptied only once it is known to be a plain file of one name: O_TRUNC would empty a second
+  // link's file. Whatever takes the name meanwhile is refused: O_NOFOLLOW for a link,
+  // O_NONBLOCK so that a FIFO without a reader fails at once instead of waiting for one.
+  const int fd = open(osPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) return -1;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* CreateFreshFile(const char* name) {
   std::string path = OsPath(name);
   if (path.empty()) return nullptr;
-  constexpr int kFlags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC;
-  int fd = open(path.c_str(), kFlags, 0644);
-  if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0) fd = open(path.c_str(), kFlags | O_EXCL, 0644);
+  int fd = OpenFreshFile(path.c_str(), 0644);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) close(fd);

@@ -14,8 +14,14 @@ std::string OsPath(const char* name);
 // True when the name (GBK) names an existing directory.
 bool IsDirectory(const char* name);
 
-// Creates (or empties) the file for writing without following a symbolic link in its place:
-// such a link is removed and a plain file made instead. Null when that fails.
-std::FILE* CreateFileReplacingLink(const char* name);
+// The program's own files (the log, the crash dump) are plain files under one name. Opens an
+// empty plain file for writing at osPath (a system path, as OsPath gives) with the mode when
+// it is made; whatever else stands under the name (a symbolic or second hard link, a FIFO, a
+// device) is removed first, never written through, emptied or waited on. The descriptor, or
+// -1. Async-signal-safe: the crash handler calls it.
+int OpenFreshFile(const char* osPath, unsigned mode);
+
+// The same for a GBK name, as a stream, made with mode 0644. Null when that fails.
+std::FILE* CreateFreshFile(const char* name);
 
 }  // namespace platform

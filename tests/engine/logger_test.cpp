@@ -1,6 +1,7 @@
 #include "engine/logger.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -132,27 +133,41 @@ class LogFolder : public ::testing::Test {
   std::string savedProgram_;
 };
 
-TEST_F(LogFolder, ALinkInPlaceOfTheLogIsReplacedNotWrittenThrough) {
+// A link or a FIFO under the log's name is replaced by the log itself: nothing is written
+// through it, emptied or waited on (a FIFO without a reader used to block the start for ever).
+TEST_F(LogFolder, WhatStandsUnderTheLogsNameIsReplacedNotWrittenThrough) {
+  namespace fs = std::filesystem;
   struct Case {
     const char* name;
-    bool targetExists;
-  } cases[] = {{"to a file", true}, {"dangling", false}};
+    void (*place)(const std::string& target, const std::string& log);
+    bool targetKept;
+  } cases[] = {
+      {"a link to a file", [](const std::string& t, const std::string& l) { fs::create_symlink(t, l); }, true},
+      {"a dangling link",
+       [](const std::string& t, const std::string& l) {
+         fs::create_symlink(t, l);
+         fs::remove(t);
+       },
+       false},
+      {"a second hard link", [](const std::string& t, const std::string& l) { fs::create_hard_link(t, l); }, true},
+      {"a FIFO", [](const std::string&, const std::string& l) { ASSERT_EQ(mkfifo(l.c_str(), 0600), 0); }, true},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::TempDir elsewhere;
-    if (c.targetExists) elsewhere.Write("target", "kept");
-    std::filesystem::remove(dir_.File("Room~0.log"));
-    std::filesystem::create_symlink(elsewhere.File("target"), dir_.File("Room~0.log"));
+    elsewhere.Write("target", "kept");
+    fs::remove(dir_.File("Room~0.log"));
+    c.place(elsewhere.File("target"), dir_.File("Room~0.log"));
 
     Logger logger;
     ASSERT_EQ(logger.Init(nullptr, nullptr, 0, 0, 1), 1);
     logger.Write(LOG_INFO, "line");
     logger.Close();
 
-    EXPECT_FALSE(std::filesystem::is_symlink(dir_.File("Room~0.log")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_.File("Room~0.log"))));
     EXPECT_EQ(Text(Log()), "line\r\n\r");
-    EXPECT_EQ(elsewhere.Exists("target"), c.targetExists);
-    if (c.targetExists) {
+    EXPECT_EQ(elsewhere.Exists("target"), c.targetKept);
+    if (c.targetKept) {
       EXPECT_EQ(elsewhere.Read("target"), "kept");
     }
   }

@@ -294,15 +294,32 @@ TEST(CrashSignals, WithADisplayTheApologyIsADialogOfAStartedProgram) {
 // Without a written dump nothing is shown, and the signal still ends the process.
 TEST(CrashSignals, NoDumpNoMessage) {
   test_support::TempDir dir;
-  dir.Write("target", "kept");
-  ASSERT_EQ(symlink(dir.File("target").c_str(), dir.File("link.dmp").c_str()), 0);
-  for (const std::string& dump : {dir.File("missing/_crash.dmp"), dir.File("link.dmp")}) {
-    const test_support::ChildResult result = CrashChild(dump, "raise");
-    EXPECT_EQ(result.signal, SIGSEGV) << dump;
-    EXPECT_THAT(result.output, Not(HasSubstr(kCaptionUtf8))) << dump;
-  }
+  const test_support::ChildResult result = CrashChild(dir.File("missing/_crash.dmp"), "raise");
+  EXPECT_EQ(result.signal, SIGSEGV);
+  EXPECT_THAT(result.output, Not(HasSubstr(kCaptionUtf8)));
   EXPECT_FALSE(dir.Exists("missing"));
-  EXPECT_EQ(dir.Read("target"), "kept");
+}
+
+// A link or a FIFO under the dump's name is replaced by the dump, never written through.
+TEST(CrashSignals, WhatStandsUnderTheDumpsNameIsReplaced) {
+  const struct {
+    const char* name;
+    int (*place)(const char* target, const char* dump);
+  } cases[] = {
+      {"a link", [](const char* t, const char* d) { return symlink(t, d); }},
+      {"a second hard link", [](const char* t, const char* d) { return link(t, d); }},
+      {"a FIFO", [](const char*, const char* d) { return mkfifo(d, 0600); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    dir.Write("target", "kept");
+    ASSERT_EQ(c.place(dir.File("target").c_str(), dir.File("_crash.dmp").c_str()), 0);
+    const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "raise");
+    EXPECT_EQ(result.signal, SIGSEGV);
+    EXPECT_THAT(dir.Read("_crash.dmp"), HasSubstr("signal 11 (SIGSEGV)\n"));
+    EXPECT_EQ(dir.Read("target"), "kept");
+  }
 }
 
 // Refusals happen before any signal is touched, so they can run in this process.

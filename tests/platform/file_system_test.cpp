@@ -1,6 +1,9 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -87,6 +90,71 @@ TEST(IsDirectoryTest, FolderInAnyCase) {
   EXPECT_TRUE(platform::IsDirectory(dir.File("data").c_str()));
   EXPECT_FALSE(platform::IsDirectory(dir.File("data/file.bin").c_str()));
   EXPECT_FALSE(platform::IsDirectory(dir.File("none").c_str()));
+}
+
+// Whatever stands under the name of a file the program writes as its own, the program ends up
+// writing a plain file of one name there, and nothing else is written, emptied or waited on.
+TEST(CreateFreshFileTest, WritesAPlainFileOfItsOwnWhateverHasTheName) {
+  struct Case {
+    const char* name;
+    std::function<void(const test_support::TempDir&)> place;  // puts something under "log"
+    std::function<void(const test_support::TempDir&)> check;  // what must stay as it was
+  };
+  int reader = -1;
+  const Case cases[] = {
+      {"nothing", [](auto&) {}, [](auto&) {}},
+      {"an older file", [](auto& d) { d.Write("log", std::string(5000, 'o')); }, [](auto&) {}},
+      {"a link to a file",
+       [](auto& d) {
+         d.Write("other", "kept");
+         ASSERT_EQ(symlink(d.File("other").c_str(), d.File("log").c_str()), 0);
+       },
+       [](auto& d) { EXPECT_EQ(d.Read("other"), "kept"); }},
+      {"a link to nothing",
+       [](auto& d) { ASSERT_EQ(symlink(d.File("other").c_str(), d.File("log").c_str()), 0); },
+       [](auto& d) { EXPECT_FALSE(d.Exists("other")); }},
+      {"a second hard link",
+       [](auto& d) {
+         d.Write("other", "kept");
+         ASSERT_EQ(link(d.File("other").c_str(), d.File("log").c_str()), 0);
+       },
+       [](auto& d) { EXPECT_EQ(d.Read("other"), "kept"); }},
+      {"a FIFO with a reader",
+       [&reader](auto& d) {
+         ASSERT_EQ(mkfifo(d.File("log").c_str(), 0600), 0);
+         reader = open(d.File("log").c_str(), O_RDONLY | O_NONBLOCK);
+         ASSERT_GE(reader, 0);
+       },
+       [&reader](auto&) {
+         char byte = 0;
+         EXPECT_LE(read(reader, &byte, 1), 0) << "nothing reached the reader";
+         close(reader);
+       }},
+      {"a FIFO without a reader", [](auto& d) { ASSERT_EQ(mkfifo(d.File("log").c_str(), 0600), 0); }, [](auto&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempDir dir;
+    c.place(dir);
+    std::FILE* file = platform::CreateFreshFile(dir.File("log").c_str());
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+
+    struct stat st {};
+    ASSERT_EQ(lstat(dir.File("log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(dir.Read("log"), "new");
+    c.check(dir);
+  }
+}
+
+TEST(CreateFreshFileTest, ADirectoryUnderTheNameIsLeftAndRefused) {
+  test_support::TempDir dir;
+  dir.Write("log/inside", "kept");
+  EXPECT_EQ(platform::CreateFreshFile(dir.File("log").c_str()), nullptr);
+  EXPECT_EQ(dir.Read("log/inside"), "kept");
 }
 
 }  // namespace
