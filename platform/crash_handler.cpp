@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 
 #include "platform/file_system.h"
 #include "platform/gbk.h"
+#include "platform/helper_process.h"
 #include "platform/kept_signals.h"
 #include "platform/message_box.h"
 
@@ -38,6 +38,7 @@ constexpr std::size_t kPathSize = 4096;
 constexpr std::size_t kTextSize = 2048;
 constexpr int kMaxFrames = 64;
 constexpr std::size_t kAltStackSize = 64 * 1024;
+constexpr std::size_t kDecimalSize = 24;
 
 // Everything the handler reads, filled before the handler is set and never changed after.
 struct CrashState {
@@ -47,10 +48,11 @@ struct CrashState {
   char messageTail[kTextSize];  // UTF-8, the rest after it
   bool hasNumber;
   long utcOffset;  // seconds east of UTC at installation
-  // The dialog: the program, started with the option, the caption and the message (GBK, as
-  // the program's message box takes them); no program when no display is available.
+  // The dialog: the box program in its box mode (platform/message_box.h) with the type, the
+  // caption and the message (GBK); no program when no display is available.
   char dialogProgram[kPathSize];
-  char dialogOption[kTextSize];
+  char dialogOption[sizeof kMessageBoxOption];
+  char dialogType[kDecimalSize];
   char dialogCaption[kTextSize];
   char dialogHead[kTextSize];
   char dialogTail[kTextSize];
@@ -79,8 +81,6 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   }
   return true;
 }
-
-constexpr std::size_t kDecimalSize = 24;
 
 // value in decimal, with its terminating zero, into out.
 void DecimalText(long long value, char (&out)[kDecimalSize]) {
@@ -242,9 +242,8 @@ void AppendDialogText(std::size_t* at, const char* text) {
   g_state.dialogText[*at] = '\0';
 }
 
-// Shows the apology as a dialog of the program started for it, and waits until the user has
-// closed it. _Fork runs no fork handlers, so it and execve are safe in a signal handler.
-// False when no dialog could be started.
+// Shows the apology as a box of the program started for it, and waits until the user has
+// closed it. False when no box was shown.
 bool ShowDialog(int error) {
   if (g_state.dialogProgram[0] == '\0') return false;
   std::size_t at = 0;
@@ -255,19 +254,10 @@ bool ShowDialog(int error) {
     AppendDialogText(&at, number);
     AppendDialogText(&at, g_state.dialogTail);
   }
-  char* const argv[] = {g_state.dialogProgram, g_state.dialogOption, g_state.dialogCaption, g_state.dialogText,
-                        nullptr};
-  const pid_t child = _Fork();
-  if (child < 0) return false;
-  if (child == 0) {
-    execve(g_state.dialogProgram, argv, environ);
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  char* const argv[] = {g_state.dialogProgram, g_state.dialogOption, g_state.dialogType, g_state.dialogCaption,
+                        g_state.dialogText, nullptr};
+  const int helper = StartHelperProcess(g_state.dialogProgram, argv);
+  return helper > 0 && WaitForHelperProcess(helper) == 0;
 }
 
 // The signal's default action takes over: the raised signal stays pending while the handler
@@ -312,23 +302,24 @@ bool SetMessage(std::string_view format) {
 }
 
 // The GBK texts for the dialog, split like the message; no dialog without a display.
-bool SetDialog(const CrashDialog* dialog, const char* caption, std::string_view format) {
+bool SetDialog(const char* boxProgram, const char* caption, std::string_view format) {
   g_state.dialogProgram[0] = '\0';
-  if (dialog == nullptr || dialog->program == nullptr || dialog->option == nullptr || IsHeadless()) return true;
+  if (boxProgram == nullptr || IsHeadless()) return true;
   const std::size_t at = format.find('%');
   const std::string_view head = format.substr(0, at);
   const std::string_view tail = at == std::string_view::npos ? std::string_view() : format.substr(at + 2);
-  return CopyText(g_state.dialogOption, kTextSize, dialog->option) &&
-         CopyText(g_state.dialogCaption, kTextSize, caption) &&
+  std::memcpy(g_state.dialogOption, kMessageBoxOption, sizeof kMessageBoxOption);
+  DecimalText(MB_ICONHAND, g_state.dialogType);
+  return CopyText(g_state.dialogCaption, kTextSize, caption) &&
          CopyText(g_state.dialogHead, kTextSize, std::string(head)) &&
          CopyText(g_state.dialogTail, kTextSize, std::string(tail)) &&
-         CopyText(g_state.dialogProgram, kPathSize, OsPath(dialog->program));
+         CopyText(g_state.dialogProgram, kPathSize, OsPath(boxProgram));
 }
 
-bool PrepareState(const char* dumpFile, const char* caption, const char* messageFormat, const CrashDialog* dialog) {
+bool PrepareState(const char* dumpFile, const char* caption, const char* messageFormat, const char* boxProgram) {
   if (!CopyText(g_state.dumpPath, kPathSize, OsPath(dumpFile)) ||
       !CopyText(g_state.caption, kTextSize, gbk::ToUtf8(caption)) || !SetMessage(messageFormat) ||
-      !SetDialog(dialog, caption, messageFormat)) {
+      !SetDialog(boxProgram, caption, messageFormat)) {
     return false;
   }
   const std::time_t now = std::time(nullptr);
@@ -372,10 +363,10 @@ bool SetHandlers() {
 }  // namespace
 
 bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* messageFormat,
-                         const CrashDialog* dialog) {
+                         const char* boxProgram) {
   if (dumpFile == nullptr || caption == nullptr || messageFormat == nullptr) return false;
   if (g_installed.exchange(true)) return false;
-  if (PrepareState(dumpFile, caption, messageFormat, dialog) && SetAlternateStack() && SetHandlers()) return true;
+  if (PrepareState(dumpFile, caption, messageFormat, boxProgram) && SetAlternateStack() && SetHandlers()) return true;
   g_installed.store(false);
   return false;
 }

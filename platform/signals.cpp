@@ -14,8 +14,12 @@ namespace {
 // A handler may only touch a lock-free flag; the queue turns it into WM_QUIT.
 std::atomic<int> g_pendingSignal{0};
 std::atomic<DWORD> g_quitThread{0};
+std::atomic<bool> g_quitRequested{false};  // never cleared: the program is ending
 
-void OnQuitSignal(int signal) { g_pendingSignal.store(signal); }
+void OnQuitSignal(int signal) {
+  g_quitRequested.store(true);
+  g_pendingSignal.store(signal);
+}
 
 }  // namespace
 
@@ -25,6 +29,8 @@ void CheckQuitSignal() {
 }
 
 }  // namespace detail
+
+bool QuitRequested() { return detail::g_quitRequested.load(); }
 
 bool InstallQuitSignals() {
   detail::g_quitThread.store(GetCurrentThreadId());

@@ -7,4 +7,8 @@ namespace platform {
 // The program entry calls this on its UI thread before the message loop runs.
 bool InstallQuitSignals();
 
+// True once SIGTERM or SIGINT arrived after InstallQuitSignals: whatever waits for the user
+// (a message box) stops waiting, so the program can end. Async-signal-safe.
+bool QuitRequested();
+
 }  // namespace platform

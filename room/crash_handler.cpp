@@ -26,11 +26,6 @@ std::size_t FolderLength(const char* programFile) {
   return length;
 }
 
-bool InstallWithDialog(const char* programFile, const char* dumpPath) {
-  const platform::CrashDialog dialog = {programFile, kCrashDialogOption};
-  return platform::InstallCrashSignals(dumpPath, kCaption, kMessage, &dialog);
-}
-
 }  // namespace
 
 bool MakeCrashDumpPath(const char* programFile, const char* baseName, char* out) {
@@ -60,13 +55,7 @@ bool InstallCrashHandler(const char* baseName, bool showMessages) {
   const bool installed =
       platform::GetModuleFileName(platform::GetModuleHandle(nullptr), programFile, sizeof programFile) != 0 &&
       MakeCrashDumpPath(programFile, g_baseName, dumpPath) &&
-      InstallWithDialog(programFile, dumpPath);
+      platform::InstallCrashSignals(dumpPath, kCaption, kMessage, programFile);
   if (!installed && showMessages) platform::MessageBox(nullptr, kNotInstalled, g_baseName, platform::MB_ICONHAND);
   return installed;
-}
-
-bool RunCrashDialog(int argc, const char* const* argv) {
-  if (argc != 4 || argv == nullptr || std::strcmp(argv[1], kCrashDialogOption) != 0) return false;
-  platform::MessageBox(nullptr, argv[3], argv[2], platform::MB_ICONHAND);
-  return true;
 }

@@ -1,8 +1,8 @@
-// Turns a crash into a dump file in the program folder and an apology (a dialog shown by the
-// program started anew in its dialog-only mode, or standard error without a display), then
-// lets the signal end the process (platform/crash_handler.h has the how). Once installed it
-// stays in place: a library that sets its own handler for a fatal signal later leaves it
-// there (platform/kept_signals.h).
+// Turns a crash into a dump file in the program folder and an apology (a box shown by the
+// program started anew in its box mode, or standard error without a display), then lets the
+// signal end the process (platform/crash_handler.h has the how). Once installed it stays in
+// place: a library that sets its own handler for a fatal signal later leaves it there
+// (platform/kept_signals.h).
 #pragma once
 #include <cstddef>
 
@@ -16,8 +16,3 @@ bool InstallCrashHandler(const char* baseName, bool showMessages);
 // by '_', then ".dmp". out holds MAX_PATH bytes. False, with out left alone, when the program
 // file has no folder or the result does not fit (a cut name would be another file).
 bool MakeCrashDumpPath(const char* programFile, const char* baseName, char* out);
-
-// The dialog-only mode: argv is the program, kCrashDialogOption, the caption and the text
-// (GBK). Shows the box and answers true once it is closed; false for any other command line.
-inline constexpr char kCrashDialogOption[] = "--crash-dialog";
-bool RunCrashDialog(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include "engine/runtime.h"
 #include "engine/web_view.h"
 #include "platform/command_line.h"
+#include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/signals.h"
 #include "room/crash_handler.h"
@@ -35,6 +36,13 @@ bool LoadNetworkLibrary() {
   return true;
 }
 
+void ShowBoxesWithThisProgram() {
+  char program[MAX_PATH];
+  if (platform::GetModuleFileName(platform::GetModuleHandle(nullptr), program, sizeof program) != 0) {
+    platform::SetMessageBoxProgram(program);
+  }
+}
+
 EngineParams MakeEngineParams() {
   EngineParams params;
   params.noLogger = g_GameRegistration.noLogger;
@@ -48,10 +56,13 @@ EngineParams MakeEngineParams() {
 }  // namespace
 
 int ProgramMain(int argc, const char* const* argv) {
-  // Started by the crash handler of a crashed run to show its apology, and nothing else.
-  if (RunCrashDialog(argc, argv)) return 0;
+  // Started to show a message box for a run of the program (a crashed one's apology
+  // included), and nothing else.
+  int boxStatus = 0;
+  if (platform::RunMessageBoxHelper(argc, argv, &boxStatus)) return boxStatus;
   // The program folder and the work directory come first: every name below resolves against them.
   platform::InitProgramFile();
+  ShowBoxesWithThisProgram();
   InstallCrashHandler("_crash", false);
   platform::SetCommandLine(argc, argv);
   InitModuleRecord(nullptr);

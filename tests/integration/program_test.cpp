@@ -41,13 +41,13 @@ class ProgramFolder : public ::testing::Test {
   test_support::TempDir dir_;
 };
 
-// The crash handler of a crashed run starts the program this way to show its apology; it
-// shows the box (here on standard error) and does nothing else, not even with its modules.
-TEST_F(ProgramFolder, TheCrashDialogModeShowsTheBoxAndNothingElse) {
+// The program starts itself this way to show a box (a crashed run's apology too); it shows
+// the box (here on standard error) and does nothing else, not even with its modules.
+TEST_F(ProgramFolder, TheBoxModeShowsTheBoxAndNothingElse) {
   Install(true);
   ChildOptions options;
   options.env = {"SH_HEADLESS=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH="};
-  ChildResult result = RunChild({dir_.File("ShowHand"), "--crash-dialog", "Caption", "Sorry #[42]"}, options);
+  ChildResult result = RunChild({dir_.File("ShowHand"), "--message-box", "16", "Caption", "Sorry #[42]"}, options);
   ASSERT_TRUE(result.exited) << result.output;
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("] Caption: Sorry #[42]\n"), std::string::npos) << result.output;

@@ -15,11 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/message_box.h"
+#include "platform/signals.h"
 #include "platform/thread_signal_stack.h"
+#include "tests/support/box_program.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,9 +96,10 @@ TEST(CrashSignalsChild, DISABLED_InstallAndCrash) {
   ASSERT_NE(mode, nullptr);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
-  const char* dialogProgram = std::getenv("SH_CRASH_DIALOG");
-  const platform::CrashDialog dialog = {dialogProgram, "--dialog"};
-  ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage, dialogProgram ? &dialog : nullptr));
+  if (std::getenv("SH_CRASH_QUIT_SIGNALS") != nullptr) {
+    ASSERT_TRUE(platform::InstallQuitSignals());
+  }
+  ASSERT_TRUE(platform::InstallCrashSignals(dump, kCaption, kMessage, std::getenv("SH_CRASH_DIALOG")));
   std::fprintf(stderr, "second install %d\n", platform::InstallCrashSignals(dump, kCaption, kMessage));
   if (const char* take = std::getenv("SH_CRASH_LIBRARY_TAKES")) LetTheLibraryTakeASignal(take);
   Crash(mode);
@@ -105,8 +111,10 @@ std::string SelfPath() {
 }
 
 test_support::ChildResult CrashChild(const std::string& dump, const std::string& mode,
-                                     const std::vector<std::string>& env = {}) {
+                                     const std::vector<std::string>& env = {},
+                                     std::function<bool()> terminateWhen = {}) {
   test_support::ChildOptions options;
+  options.terminateWhen = std::move(terminateWhen);
   options.env = {"SH_CRASH_DUMP=" + dump, "SH_CRASH_MODE=" + mode};
   options.env.insert(options.env.end(), env.begin(), env.end());
   return test_support::RunChild(
@@ -244,19 +252,9 @@ TEST(CrashSignals, BeforeInstallationHandlersChangeAsUsual) {
   dlclose(library);
 }
 
-// A stand-in for the program's dialog-only mode: records its arguments and whether the dump
-// was complete when it started, then exits with the given status.
-void WriteDialogScript(const test_support::TempDir& dir, int status) {
-  dir.Write("dialog", "#!/bin/sh\n"
-                      "printf '%s\\n' \"$@\" > \"" + dir.File("dialog.args") + "\"\n"
-                      "grep -q '^backtrace' \"" + dir.File("_crash.dmp") + "\" && echo dumped >> \"" +
-                      dir.File("dialog.args") + "\"\n"
-                      "exit " + std::to_string(status) + "\n");
-  ASSERT_EQ(chmod(dir.File("dialog").c_str(), 0700), 0);
-}
+const std::vector<std::string> kDisplay = {"SH_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=:97"};
 
-TEST(CrashSignals, WithADisplayTheApologyIsADialogOfAStartedProgram) {
-  const std::vector<std::string> display = {"SH_HEADLESS=0", "SDL_VIDEODRIVER=x11", "DISPLAY=:97"};
+TEST(CrashSignals, WithADisplayTheApologyIsABoxOfAStartedProgram) {
   const std::vector<std::string> headless = {"SH_HEADLESS=1"};
   const std::string gbkMessage = std::string(kMessage).substr(0, std::string(kMessage).find('%')) + "42]";
   struct Case {
@@ -266,28 +264,53 @@ TEST(CrashSignals, WithADisplayTheApologyIsADialogOfAStartedProgram) {
     bool dialogShown;  // the program ran and answered that the box was closed
     bool dialogRan;
   } cases[] = {
-      {"dialog closed", &display, 0, true, true},
-      {"dialog failed", &display, 1, false, true},
-      {"no dialog program", &display, -1, false, false},
+      {"dialog closed", &kDisplay, 0, true, true},
+      {"dialog failed", &kDisplay, 1, false, true},
+      {"no dialog program", &kDisplay, -1, false, false},
       {"headless", &headless, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test_support::TempDir dir;
-    if (c.scriptStatus >= 0) WriteDialogScript(dir, c.scriptStatus);
+    // Whether the dump was complete when the box came up.
+    const std::string dumped =
+        "grep -q '^backtrace' \"" + dir.File("_crash.dmp") + "\" && echo dumped >> \"" + dir.File("box.args") + "\"";
+    if (c.scriptStatus >= 0) test_support::WriteBoxProgram(dir, {c.scriptStatus, 0, dumped});
     std::vector<std::string> env = *c.env;
-    env.push_back("SH_CRASH_DIALOG=" + dir.File("dialog"));
+    env.push_back("SH_CRASH_DIALOG=" + dir.File("box"));
     const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "null", env);
 
     EXPECT_EQ(result.signal, SIGSEGV) << result.output;
-    EXPECT_EQ(dir.Exists("dialog.args"), c.dialogRan);
+    EXPECT_EQ(dir.Exists("box.args"), c.dialogRan);
     if (c.dialogRan) {
-      EXPECT_EQ(dir.Read("dialog.args"), "--dialog\n" + std::string(kCaption) + "\n" + gbkMessage + "\ndumped\n");
+      EXPECT_EQ(dir.Read("box.args"), std::string(platform::kMessageBoxOption) + "\n16\n" + kCaption + "\n" +
+                                          gbkMessage + "\ndumped\n");
     }
     // Standard error has the apology exactly when no dialog was shown.
     EXPECT_EQ(result.output.find("] " + kCaptionUtf8 + ": " + kMessageUtf8 + "42]\n") != std::string::npos,
               !c.dialogShown)
         << result.output;
+  }
+}
+
+// The box of a crash ends with the process, however it ends: killed while the box is up, or
+// told to quit (then the crash goes on as without a box).
+TEST(CrashSignals, TheApologysBoxEndsWithTheProcess) {
+  for (bool quitSignals : {false, true}) {
+    SCOPED_TRACE(quitSignals ? "told to quit" : "killed");
+    test_support::TempDir dir;
+    test_support::WriteBoxProgram(dir, {0, 60, ""});
+    std::vector<std::string> env = kDisplay;
+    env.push_back("SH_CRASH_DIALOG=" + dir.File("box"));
+    if (quitSignals) env.push_back("SH_CRASH_QUIT_SIGNALS=1");
+    const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "raise", env,
+                                                        [&dir] { return test_support::BoxProcess(dir) != 0; });
+
+    EXPECT_FALSE(result.exited) << result.output;
+    EXPECT_EQ(result.signal, quitSignals ? SIGSEGV : SIGTERM) << result.output;
+    ASSERT_NE(test_support::BoxProcess(dir), 0);
+    EXPECT_TRUE(test_support::ProcessEnds(test_support::BoxProcess(dir), 5000));
+    EXPECT_EQ(result.output.find(kCaptionUtf8 + ": ") != std::string::npos, quitSignals) << result.output;
   }
 }
 

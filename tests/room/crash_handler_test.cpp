@@ -82,8 +82,8 @@ TEST(InstallCrashHandler, ACrashLeavesTheDumpInTheProgramFolder) {
                                  u8"] 异常警告: 程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[")));
 }
 
-// With a display the apology is a dialog: the handler starts the program file in its
-// dialog-only mode. A script in its place records how it was started.
+// With a display the apology is a box: the handler starts the program file in its box mode.
+// A script in its place records how it was started.
 TEST(InstallCrashHandler, WithADisplayTheProgramIsStartedToShowTheApology) {
   test_support::TempDir dir;
   dir.Write("ShowHand", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + dir.File("args") + "\"\n");
@@ -99,7 +99,7 @@ TEST(InstallCrashHandler, WithADisplayTheProgramIsStartedToShowTheApology) {
   EXPECT_EQ(result.signal, SIGSEGV) << result.output;
   ASSERT_TRUE(dir.Exists("args")) << result.output;
   const std::string message = "程序遇到未知问题即将被关闭, 对此给您带来的不便我们深感抱歉! #[";
-  EXPECT_EQ(dir.Read("args").rfind(std::string(kCrashDialogOption) + "\n异常警告\n" + message, 0), 0u)
+  EXPECT_EQ(dir.Read("args").rfind(std::string(platform::kMessageBoxOption) + "\n16\n异常警告\n" + message, 0), 0u)
       << dir.Read("args");
   EXPECT_THAT(result.output, testing::Not(HasSubstr(reinterpret_cast<const char*>(u8"] 异常警告: "))));
 }
@@ -132,30 +132,6 @@ TEST(InstallCrashHandler, NoPlaceForTheDump) {
 
   platform::SetMessageBoxHook(nullptr);
   platform::SetProgramFile(saved);
-}
-
-TEST(RunCrashDialog, OnlyItsOwnCommandLineShowsTheBox) {
-  const char* dialog[] = {"ShowHand", kCrashDialogOption, "Caption", "Text"};
-  const char* other[] = {"ShowHand", "token", "Caption", "Text"};
-  const char* shorter[] = {"ShowHand", kCrashDialogOption, "Caption"};
-  const struct {
-    const char* name;
-    int argc;
-    const char* const* argv;
-    bool shown;
-  } cases[] = {
-      {"dialog", 4, dialog, true},
-      {"another first argument", 4, other, false},
-      {"without the text", 3, shorter, false},
-      {"a plain start", 2, other, false},
-  };
-  platform::SetMessageBoxHook(RecordBox);
-  for (const auto& c : cases) {
-    Boxes().clear();
-    EXPECT_EQ(RunCrashDialog(c.argc, c.argv), c.shown) << c.name;
-    EXPECT_EQ(Boxes(), c.shown ? std::vector<std::string>{"Caption: Text"} : std::vector<std::string>{}) << c.name;
-  }
-  platform::SetMessageBoxHook(nullptr);
 }
 
 }  // namespace
