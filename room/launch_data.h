@@ -39,6 +39,6 @@ void EncodeLaunchData(const LaunchData& in, std::uint8_t (&bytes)[LaunchData::kS
 // The frame's start-up read, in order: the launch token (word 1 of commandLine; fewer than two
 // words: "错误 : 命令行数据不完整!"), the shared-data module two folders up, else in the
 // program folder (neither: "错误 : 初始化动态数据失败!"), then the block under the token
-// into out (a missing or wrong block fails silently). Warnings at LOG_WARNING. The module
-// stays loaded in shared.
+// into out (a missing or wrong block fails with a LOG_INFO line naming the reason). The two
+// warnings are at LOG_WARNING, so they open a box. The module stays loaded in shared.
 bool ReadLaunchData(const char* commandLine, SharedBlock* shared, LaunchData* out);

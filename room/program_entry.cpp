@@ -19,6 +19,8 @@ namespace {
 
 constexpr char kNetworkLibrary[] = "ZozIrur.dll";
 constexpr std::uint32_t kMainWindowStyle = 0x161;  // pop-up, system menu, minimise box, double clicks
+// A start that fails after the network library loaded; the failing step's log line says why.
+constexpr int kFailedStart = 1;
 
 // The library from the program folder, else by bare name through the usual search.
 bool LoadNetworkLibrary() {
@@ -74,14 +76,15 @@ int ProgramMain(int argc, const char* const* argv) {
 
   GameApp app;
   EngineParams params = MakeEngineParams();
+  bool ran = false;
   if (app.Init(platform::GetModuleHandle(nullptr), &params, nullptr)) {
     platform::HWND hwnd = app.CreateFramework(g_GameRegistration.title, static_cast<int>(g_GameRegistration.width),
                                               static_cast<int>(g_GameRegistration.height), kMainWindowStyle,
                                               nullptr);
-    if (hwnd != nullptr) app.Run(hwnd, 0, 0, 30, 1);
+    ran = hwnd != nullptr && app.Run(hwnd, 0, 0, 30, 1) != 0;
     app.DestroyFramework(hwnd);
   }
   app.Release(nullptr);
   WebViewCleanup();
-  return 0;
+  return ran ? 0 : kFailedStart;
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include "platform/net_library/zoz_irur.h"
 
-// Answers the process exit code: -1 when the network library cannot be loaded, else 0.
+// Answers the process exit code: -1 when the network library cannot be loaded, 1 when a later
+// start-up step fails (the step's log line says which), 0 after the frame loop ran. In its box
+// mode (platform/message_box.h) the program shows the box and answers the box's status.
 int ProgramMain(int argc, const char* const* argv);
 
 // The network library's entry points, resolved at start-up and kept for the process

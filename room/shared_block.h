@@ -17,8 +17,9 @@ class SharedBlock {
   // interface is missing (nothing stays loaded then).
   int Load(const char* path);
   int Unload();
-  // The named block into the copy: 0 for a name that is not a valid block name, no block, or
-  // a block of another size than 660 bytes. The block's handle is closed again.
+  // The named block into the copy: 0 for a name that is not a valid block name, no block (or
+  // one the module refuses), or a block of another size than 660 bytes, with a LOG_INFO line
+  // that says which. The block's handle is closed again.
   int Read(const char* name);
   // The copy into the named block, made when there is none; its first word becomes 660.
   int Write(const char* name);

@@ -36,14 +36,15 @@ std::uint32_t TransferAll(Transfer transfer, int fd, std::uint32_t offset, Byte*
 
 std::string ObjectName(const char* name) { return std::string("/") + name; }
 
-// An object someone else could have written, or of a size no block has, is not opened.
-bool Trusted(int fd, std::uint32_t* size) {
+// An object someone else could have written, or of a size no block has, is not opened: the
+// answer is the error number that says why (0: trusted).
+int Distrust(int fd, std::uint32_t* size) {
   struct stat st {};
-  if (fstat(fd, &st) != 0) return false;
-  if (!S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
-  if (st.st_size <= 0 || st.st_size > static_cast<off_t>(kMaxBlockSize)) return false;
+  if (fstat(fd, &st) != 0) return errno;
+  if (st.st_uid != geteuid() || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return EACCES;
+  if (!S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > static_cast<off_t>(kMaxBlockSize)) return EINVAL;
   *size = static_cast<std::uint32_t>(st.st_size);
-  return true;
+  return 0;
 }
 
 class Store final : public SharedDataInterface {
@@ -64,12 +65,19 @@ class Store final : public SharedDataInterface {
   }
 
   std::int32_t Open(const char* name) override {
-    if (!IsValidBlockName(name)) return -1;
+    if (!IsValidBlockName(name)) {
+      errno = EINVAL;
+      return -1;
+    }
     int fd = shm_open(ObjectName(name).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
     if (fd < 0) return -1;
     std::uint32_t size = 0;
-    std::int32_t handle = Trusted(fd, &size) ? Map(fd, size) : -1;
-    if (handle < 0) close(fd);
+    const int error = Distrust(fd, &size);
+    std::int32_t handle = error == 0 ? Map(fd, size) : -1;
+    if (handle < 0) {
+      close(fd);
+      if (error != 0) errno = error;
+    }
     return handle;
   }
 

@@ -31,7 +31,9 @@ class SharedDataInterface {
   // name is invalid or taken. flags must be 0.
   virtual std::int32_t Create(const char* name, std::uint32_t size, std::uint32_t flags) = 0;
   // 1: an existing block; -1 when there is none, or it belongs to another user, is writable by
-  // group or others, is not a plain object, or its size is 0 or above kMaxBlockSize.
+  // group or others, is not a plain object, or its size is 0 or above kMaxBlockSize. errno then
+  // says which: ENOENT none, EACCES another user's or writable by others, EINVAL the kind or
+  // the size (an invalid name: EINVAL too).
   virtual std::int32_t Open(const char* name) = 0;
   // 2: the block's size, 0 for an unknown handle.
   virtual std::uint32_t Size(std::int32_t handle) = 0;

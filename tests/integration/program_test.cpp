@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -69,6 +70,7 @@ TEST_F(ProgramFolder, WithoutTheSoundLibraryTheEngineDoesNotStartAndNoBoxOpens) 
   dir_.Write("resource.xml", "<resources name=\"PUBLIC\"></resources>");
   ChildResult result = Start("token-5");
   ASSERT_TRUE(result.exited) << result.output;
+  EXPECT_EQ(result.exitCode, 1) << result.output;
   std::string log = Log();
   EXPECT_NE(log.find("] Can't load sound module " + dir_.File("bass.dll") + "!\r\n\r"), std::string::npos) << log;
   EXPECT_EQ(log.find("] Make Time = "), std::string::npos) << log;
@@ -76,12 +78,13 @@ TEST_F(ProgramFolder, WithoutTheSoundLibraryTheEngineDoesNotStartAndNoBoxOpens) 
   EXPECT_EQ(result.output.find("sound module"), std::string::npos) << result.output;
 }
 
+// Without a skin the room frame cannot build, so the start fails after the engine started.
 TEST_F(ProgramFolder, StartsTheEngineLoadsTheDescriptionAndReleases) {
   Install(true);
   dir_.Write("resource.xml", "<resources name=\"PUBLIC\"></resources>");
   ChildResult result = Start("secret-launch-token");
   ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.exitCode, 1) << result.output;
 
   std::string log = Log();
   ASSERT_FALSE(log.empty());
@@ -99,36 +102,52 @@ TEST_F(ProgramFolder, LoadsTheDescriptionAndEveryResourceFromThePack) {
   fs::copy_file(ProgramDir() + "resource.dat", dir_.File("resource.dat"));
   ChildResult result = Start("token-3");
   ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1) << "no launch data";
   std::string log = Log();
   EXPECT_NE(log.find("] Make Time = "), std::string::npos) << log;
   EXPECT_EQ(log.find("failure"), std::string::npos) << log;
   EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos);
 }
 
-TEST_F(ProgramFolder, ARoomFrameThatCannotBuildEndsTheProgramCleanly) {
-  // The skin is there; the launch data is not (no shared-data module in this folder).
-  Install(true);
-  fs::copy_file(ProgramDir() + "resource.dat", dir_.File("resource.dat"));
-  ChildResult result = Start("token-4");
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitCode, 0) << result.output;
-  std::string log = Log();
-  EXPECT_NE(log.find("] CommandLine:"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Can't initialize framework!"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos) << log;
-  EXPECT_EQ(log.find("token-4"), std::string::npos) << log;
-}
-
-TEST_F(ProgramFolder, AMissingDescriptionIsLoggedAndTheProgramStillReleases) {
-  Install(true);
-  ChildResult result = Start("token-2");
-  ASSERT_TRUE(result.exited) << result.output;
-  EXPECT_EQ(result.exitCode, 0);
-  std::string log = Log();
-  EXPECT_NE(log.find("] Loading resources configuration "), std::string::npos) << log;
-  EXPECT_NE(log.find("] Can't load global resources!\r\n\r"), std::string::npos) << log;
-  EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos);
+// A failed start ends with status 1 after the release, and the log says which step failed
+// and why. The launch token stays out of the log.
+TEST_F(ProgramFolder, AFailedStartEndsWithStatusOneAndTheLogSaysWhy) {
+  const struct {
+    const char* name;
+    std::vector<std::string> files;  // from the build's program folder
+    const char* description;         // a loose resource.xml, or null
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"no description", {}, nullptr, {"] Loading resources configuration ", "] Can't load global resources!"}},
+      {"a texture that does not decode",
+       {},
+       "<resources><texture filename=\"broken.bmp\" resname=\"felt\"/></resources>",
+       {"] Can't create texture PUBLIC.felt from '" + dir_.File("broken.bmp") + "'!",
+        "] Loading resources data failure!", "] Can't load global resources!"}},
+      {"no shared-data module",
+       {"resource.dat"},
+       nullptr,
+       {"] CommandLine:", "] 错误 : 初始化动态数据失败!", "] Can't initialize framework!"}},
+      {"no launch block under the token",
+       {"resource.dat", "Shared.so"},
+       nullptr,
+       {"] Can't read the launch data: there is no launch block under the token!", "] Can't initialize framework!"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove_all(entry.path());
+    Install(true);
+    for (const std::string& file : c.files) fs::copy_file(ProgramDir() + file, dir_.File(file));
+    if (c.description != nullptr) dir_.Write("resource.xml", c.description);
+    dir_.Write("broken.bmp", "BM but no picture");
+    ChildResult result = Start("token-4");
+    ASSERT_TRUE(result.exited) << result.output;
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    std::string log = Log();
+    for (const std::string& line : c.lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_NE(log.find("] Successful release.\r\n\r"), std::string::npos) << log;
+    EXPECT_EQ(log.find("token-4"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

@@ -242,12 +242,42 @@ TEST_F(ReadLaunchDataTest, ModuleIsFoundTwoFoldersUpOrElseInTheProgramFolder) {
   EXPECT_TRUE(g_boxes.empty());
 }
 
-TEST_F(ReadLaunchDataTest, MissingBlockOrBadTokenFailsSilently) {
+// A block the reader refuses ends the start with a log line that says why, and no box: the
+// block comes from outside. The token itself stays out of the log.
+TEST_F(ReadLaunchDataTest, ARefusedBlockIsLoggedWithItsReasonWithoutABox) {
   PlaceModule("a/b/Shared.so");
-  SharedBlock shared;
-  LaunchData d;
-  EXPECT_FALSE(ReadLaunchData(CommandLine().c_str(), &shared, &d));
-  EXPECT_FALSE(ReadLaunchData("prog \"../../dev/shm/x\"", &shared, &d));
+  const struct {
+    const char* name;
+    int size;           // of the block made under the token; 0: none
+    bool othersWrite;   // the block's mode lets others write it
+    bool badToken;
+    const char* reason;
+  } cases[] = {
+      {"no block", 0, false, false, "there is no launch block under the token"},
+      {"a token that is no block name", 0, false, true, "the launch token is no block name"},
+      {"a block of another size", 659, false, false, "the launch block holds 659 bytes, not 660"},
+      {"a block others may write", 660, true, false, "the launch block is another user's or others may write it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.size > 0) {
+      std::int32_t h = SharedDataStore()->Create(token_.c_str(), static_cast<std::uint32_t>(c.size), 0);
+      ASSERT_GE(h, 0);
+      SharedDataStore()->Close(h);
+    }
+    if (c.othersWrite) {
+      std::filesystem::permissions("/dev/shm/" + token_, std::filesystem::perms::others_write,
+                                   std::filesystem::perm_options::add);
+    }
+    SharedBlock shared;
+    LaunchData d;
+    const std::string commandLine = c.badToken ? "prog \"../../dev/shm/" + token_ + "\"" : CommandLine();
+    EXPECT_FALSE(ReadLaunchData(commandLine.c_str(), &shared, &d));
+    const std::string log = dir_.Read("a/b/launch~0.log");
+    EXPECT_NE(log.find(std::string("] Can't read the launch data: ") + c.reason + "!\r\n\r"), std::string::npos) << log;
+    EXPECT_EQ(log.find(token_), std::string::npos) << log;
+    SharedDataStore()->Remove(token_.c_str());
+  }
   EXPECT_TRUE(g_boxes.empty());
 }
 
