@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -62,6 +63,7 @@ struct CrashState {
 CrashState g_state;
 std::atomic<bool> g_installed{false};
 std::atomic<bool> g_crashing{false};
+std::atomic<bool> g_exiting{false};  // the process has begun to exit
 alignas(16) char g_altStack[kAltStackSize];
 
 const char* NameOf(int signal) {
@@ -245,7 +247,8 @@ void AppendDialogText(std::size_t* at, const char* text) {
 // Shows the apology as a box of the program started for it, and waits until the user has
 // closed it. False when no box was shown.
 bool ShowDialog(int error) {
-  if (g_state.dialogProgram[0] == '\0') return false;
+  // A box would hold up a process that is ending (a sanitizer's leak check ends it this way).
+  if (g_state.dialogProgram[0] == '\0' || g_exiting.load()) return false;
   std::size_t at = 0;
   AppendDialogText(&at, g_state.dialogHead);
   if (g_state.hasNumber) {
@@ -366,7 +369,10 @@ bool InstallCrashSignals(const char* dumpFile, const char* caption, const char* 
                          const char* boxProgram) {
   if (dumpFile == nullptr || caption == nullptr || messageFormat == nullptr) return false;
   if (g_installed.exchange(true)) return false;
-  if (PrepareState(dumpFile, caption, messageFormat, boxProgram) && SetAlternateStack() && SetHandlers()) return true;
+  if (PrepareState(dumpFile, caption, messageFormat, boxProgram) && SetAlternateStack() && SetHandlers()) {
+    std::atexit([] { g_exiting.store(true); });
+    return true;
+  }
   g_installed.store(false);
   return false;
 }

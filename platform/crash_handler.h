@@ -3,7 +3,8 @@
 // Once the dump is written, the crash message is shown: as a box of the box program
 // (platform/message_box.h) that the handler starts and waits for, when a display is available
 // and such a program is given; otherwise (or when it cannot be started) on standard error in
-// the form of a headless message box. The box ends with the process.
+// the form of a headless message box. The box ends with the process; a process that has begun
+// to exit (exit, or the end of main) shows none.
 // Then the signal's default action ends the process, so its exit status shows the crash.
 // Later calls that would set another handler for these signals leave this one in place
 // (platform/kept_signals.h).

@@ -72,6 +72,7 @@ void Crash(const std::string& mode) {
   if (mode == "fpe") raise(SIGFPE);
   if (mode == "ill") raise(SIGILL);
   if (mode == "usr1") raise(SIGUSR1);
+  if (mode == "at-exit") std::exit(0);  // the handler registered below crashes
   raise(SIGSEGV);
 }
 
@@ -96,6 +97,7 @@ TEST(CrashSignalsChild, DISABLED_InstallAndCrash) {
   ASSERT_NE(mode, nullptr);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  if (std::strcmp(mode, "at-exit") == 0) std::atexit([] { raise(SIGSEGV); });
   if (std::getenv("SH_CRASH_QUIT_SIGNALS") != nullptr) {
     ASSERT_TRUE(platform::InstallQuitSignals());
   }
@@ -263,11 +265,13 @@ TEST(CrashSignals, WithADisplayTheApologyIsABoxOfAStartedProgram) {
     int scriptStatus;  // -1: no such program
     bool dialogShown;  // the program ran and answered that the box was closed
     bool dialogRan;
+    const char* mode = "null";
   } cases[] = {
       {"dialog closed", &kDisplay, 0, true, true},
       {"dialog failed", &kDisplay, 1, false, true},
       {"no dialog program", &kDisplay, -1, false, false},
       {"headless", &headless, 0, false, false},
+      {"a crash while the process exits", &kDisplay, 0, false, false, "at-exit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,9 +282,10 @@ TEST(CrashSignals, WithADisplayTheApologyIsABoxOfAStartedProgram) {
     if (c.scriptStatus >= 0) test_support::WriteBoxProgram(dir, {c.scriptStatus, 0, dumped});
     std::vector<std::string> env = *c.env;
     env.push_back("SH_CRASH_DIALOG=" + dir.File("box"));
-    const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), "null", env);
+    const test_support::ChildResult result = CrashChild(dir.File("_crash.dmp"), c.mode, env);
 
     EXPECT_EQ(result.signal, SIGSEGV) << result.output;
+    EXPECT_TRUE(dir.Exists("_crash.dmp"));
     EXPECT_EQ(dir.Exists("box.args"), c.dialogRan);
     if (c.dialogRan) {
       EXPECT_EQ(dir.Read("box.args"), std::string(platform::kMessageBoxOption) + "\n16\n" + kCaption + "\n" +
