@@ -1,9 +1,6 @@
 #include "platform/message_box_window.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +10,7 @@
 #include "platform/gbk.h"
 #include "platform/glyph_font.h"
 #include "platform/message_box.h"
+#include "platform/window/window_caption.h"
 
 namespace platform {
 namespace {
@@ -221,21 +219,6 @@ bool ClosesTheBox(SDL_Keycode key) {
   return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE || key == SDLK_ESCAPE;
 }
 
-// SDL writes the caption's UTF-8 bytes into the X window's old name properties as if they were
-// Latin-1, so a window manager that reads those shows other characters: they get the caption
-// as compound text instead.
-void SetOldStyleCaption(SDL_Window* window, const std::string& captionUtf8) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
-  char* list[] = {const_cast<char*>(captionUtf8.c_str())};
-  XTextProperty name{};
-  if (Xutf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &name) != Success) return;
-  XSetWMName(info.info.x11.display, info.info.x11.window, &name);
-  XSetWMIconName(info.info.x11.display, info.info.x11.window, &name);
-  XFree(name.value);
-}
-
 bool OnTheButton(const MessageBoxPicture& picture, const SDL_MouseButtonEvent& button) {
   return button.button == SDL_BUTTON_LEFT && PtInRect(picture.button, POINT{button.x, button.y});
 }
@@ -245,7 +228,7 @@ int RunWindow(MessageBoxPicture& picture, const std::string& captionUtf8) {
   box.window = SDL_CreateWindow(captionUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, picture.width,
                                 picture.height, SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP);
   if (box.window == nullptr) return -1;
-  SetOldStyleCaption(box.window, captionUtf8);
+  SetWindowCaption(box.window, captionUtf8);
   box.picture = SDL_CreateRGBSurfaceWithFormatFrom(picture.pixels.data(), picture.width, picture.height, 32,
                                                    picture.width * 4, SDL_PIXELFORMAT_ARGB8888);
   if (box.picture == nullptr) return -1;

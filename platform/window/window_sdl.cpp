@@ -15,6 +15,7 @@
 #include "platform/gbk.h"
 #include "platform/input.h"
 #include "platform/window/display_wait.h"
+#include "platform/window/window_caption.h"
 #include "platform/window/window_internal.h"
 
 namespace platform {
@@ -448,6 +449,7 @@ bool SdlCreate(Window& w) {
   std::string title = gbk::ToUtf8(w.title);
   w.sdl = SDL_CreateWindow(title.c_str(), w.rect.left, w.rect.top, width, height, flags);
   if (w.sdl == nullptr) return false;
+  SetWindowCaption(w.sdl, title);
   w.sdlId = SDL_GetWindowID(w.sdl);
   OpenDisplayWait(w.sdl);
   std::lock_guard<std::mutex> sdlLock(SdlLock());
@@ -488,10 +490,7 @@ void SdlShow(Window& w, bool show) {
 
 void SdlRaise(Window& w) { SDL_RaiseWindow(w.sdl); }
 
-void SdlSetTitle(Window& w) {
-  std::string title = gbk::ToUtf8(w.title);
-  SDL_SetWindowTitle(w.sdl, title.c_str());
-}
+void SdlSetTitle(Window& w) { SetWindowCaption(w.sdl, gbk::ToUtf8(w.title)); }
 
 void SdlMinimize(Window& w, bool minimize) {
   if (minimize) {

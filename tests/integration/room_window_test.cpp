@@ -121,6 +121,12 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
   EXPECT_EQ(r.y, (1024 - 768) / 2);
   // The title the launcher left in the launch data (scripts/run's).
   EXPECT_EQ(X({"getwindowname", window_}), platform::gbk::ToUtf8("梭哈 - 本地房间") + "\n");
+  // Also in the old name property, which carries it as compound text.
+  test_support::ChildOptions xprop;
+  xprop.env = {display_.Env(), "LC_ALL=C.UTF-8"};
+  EXPECT_NE(test_support::RunChild({"/usr/bin/xprop", "-id", window_, "WM_NAME"}, xprop)
+                .output.find("WM_NAME(COMPOUND_TEXT) = \"" + platform::gbk::ToUtf8("梭哈 - 本地房间") + "\""),
+            std::string::npos);
   std::this_thread::sleep_for(1500ms);  // the first frames of the room
 
   // Pixels of the room at the places its layout computes: the title band's blue, the felt's
