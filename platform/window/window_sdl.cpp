@@ -541,6 +541,8 @@ void PumpSdlEvents() {
   if (now - LastPump() >= kPumpInterval) {
     std::lock_guard<std::mutex> sdlLock(SdlLock());
     SDL_PumpEvents();
+    // A loop too busy to wait still lets the wait source (the web engine) run.
+    ServeWaitSource();
     LastPump() = now;
   }
   SDL_Event e;

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -15,8 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/window/window.h"
-#include "tests/support/child_process.h"
-#include "tests/support/virtual_display.h"
+#include "tests/support/display_child.h"
 
 namespace window_test {
 
@@ -135,21 +133,11 @@ inline std::chrono::steady_clock::duration TimedWaitForAPostFromAnotherThread(pl
   return took;
 }
 
-// Runs this test program's one disabled test of the suite named (its body runs on an X
-// server) as a child on a virtual display of its own, which DISPLAY and SH_DISPLAY name, and
-// expects it to pass.
+// Runs this test program's disabled tests of the suite named (their bodies run on an X server)
+// as a child on a virtual display of its own, which DISPLAY and SH_DISPLAY name, and expects
+// them to pass.
 inline void ExpectToPassOnAVirtualDisplay(const std::string& suite) {
-  test_support::VirtualDisplay display(320, 240);
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-  std::error_code error;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  test_support::ChildOptions options;
-  options.env = {display.Env(), "SH_DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11"};
-  const test_support::ChildResult child =
-      test_support::RunChild({self, "--gtest_also_run_disabled_tests", "--gtest_filter=" + suite + ".*"}, options);
-  EXPECT_TRUE(child.exited) << child.output;
-  EXPECT_EQ(child.exitCode, 0) << child.output;
-  EXPECT_NE(child.output.find("[  PASSED  ] 1 test"), std::string::npos) << child.output;
+  test_support::ExpectPassOnVirtualDisplay(suite + ".*", 320, 240);
 }
 
 }  // namespace window_test
