@@ -54,12 +54,19 @@ LocalHttpServer::LocalHttpServer() {
 LocalHttpServer::~LocalHttpServer() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  for (std::thread& t : connections_) t.join();
   if (listener_ >= 0) close(listener_);
 }
 
 void LocalHttpServer::Set(const std::string& path, HttpAnswer answer) {
   std::lock_guard<std::mutex> guard(lock_);
   answers_[path] = std::move(answer);
+}
+
+int LocalHttpServer::Requests(const std::string& path) const {
+  std::lock_guard<std::mutex> guard(lock_);
+  auto it = requested_.find(path);
+  return it != requested_.end() ? it->second : 0;
 }
 
 std::string LocalHttpServer::Url(const std::string& path) const {
@@ -70,8 +77,10 @@ void LocalHttpServer::Run() {
   while (WaitReadable(listener_, stop_)) {
     int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
-    Serve(connection);
-    close(connection);
+    connections_.emplace_back([this, connection] {
+      Serve(connection);
+      close(connection);
+    });
   }
 }
 
@@ -91,12 +100,15 @@ void LocalHttpServer::Serve(int connection) {
   bool found = false;
   {
     std::lock_guard<std::mutex> guard(lock_);
+    ++requested_[path];
     auto it = answers_.find(path);
     found = it != answers_.end();
     if (found) answer = it->second;
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
-  while (!stop_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!stop_ && (answer.delayMs < 0 || std::chrono::steady_clock::now() < until)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   std::string head = !found ? "HTTP/1.1 404 Not Found\r\n"
                      : answer.location.empty() ? "HTTP/1.1 200 OK\r\n"
                                                : "HTTP/1.1 302 Found\r\nLocation: " + answer.location + "\r\n";

@@ -1,5 +1,6 @@
-// A tiny HTTP server on 127.0.0.1 for tests of page fetching: one thread, one connection at a
-// time, fixed answers by path. It never talks to any other address and stops with the object.
+// A tiny HTTP server on 127.0.0.1 for tests of web pages: each connection on a thread of its
+// own (a browser opens several at once and may leave one idle), fixed answers by path. It never
+// talks to any other address and stops with the object.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -7,14 +8,15 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace test_support {
 
 struct HttpAnswer {
   std::string contentType = "text/html";
-  std::string body;
-  int delayMs = 0;  // wait before answering (a stop ends the wait)
-  std::string location;  // set: a redirection there
+  std::string body = {};
+  int delayMs = 0;  // wait before answering (a stop ends the wait); -1 waits until the stop
+  std::string location = {};  // set: a redirection there
 };
 
 class LocalHttpServer {
@@ -30,6 +32,8 @@ class LocalHttpServer {
   // "http://127.0.0.1:<port><path>"
   std::string Url(const std::string& path) const;
   int Requests() const { return requests_; }
+  // The requests for path so far.
+  int Requests(const std::string& path) const;
 
  private:
   void Run();
@@ -39,9 +43,11 @@ class LocalHttpServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::map<std::string, HttpAnswer> answers_;
+  std::map<std::string, int> requested_;
   std::thread thread_;
+  std::vector<std::thread> connections_;  // joined at the stop
 };
 
 }  // namespace test_support
