@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
+#include "engine/runtime.h"
 #include "platform/clock.h"
 #include "platform/html/html_fetch.h"
+#include "platform/html/web_engine_loader.h"
+#include "platform/web_browser.h"
 
 using platform::HtmlNavigate;
 
 namespace {
 
+constexpr char kWebEngineModule[] = "WebEngine.dll";
+constexpr char kBlankPage[] = "about:blank";
 constexpr std::uint32_t kLoadBlankTimeoutMs = 1000;
 constexpr std::uint32_t kWaitPauseMs = 10;
 constexpr std::uint32_t kFlagsWithScrollBars = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DISABLE_SCRIPT_INACTIVE;
@@ -33,6 +39,37 @@ bool StartsWithAppScheme(const char* url) {
     if (c != kScheme[i]) return false;
   }
   return true;
+}
+
+// Why the web engine cannot show pages, said once: views stay blank from then on.
+void LogEngineUnavailable(platform::WebEngineStatus status) {
+  static bool said = false;
+  if (std::exchange(said, true)) return;
+  switch (status) {
+    case platform::WebEngineStatus::kNoModule:
+      EngineLog(LOG_INFO, "Can't load web engine %s; web pages stay blank", kWebEngineModule);
+      break;
+    case platform::WebEngineStatus::kNoDisplay:
+      EngineLog(LOG_INFO, "Web pages need an X display; they stay blank");
+      break;
+    case platform::WebEngineStatus::kFailed:
+      EngineLog(LOG_INFO, "Can't start web engine; web pages stay blank");
+      break;
+    case platform::WebEngineStatus::kRunning:
+      break;
+  }
+}
+
+const char* ProblemText(platform::WebPageProblem problem) {
+  switch (problem) {
+    case platform::WebPageProblem::kCertificate:
+      return "Web page refused: its certificate is not valid";
+    case platform::WebPageProblem::kDownload:
+      return "Web page download refused";
+    case platform::WebPageProblem::kProcessGone:
+      return "Web page process ended; the page is blank";
+  }
+  return "";
 }
 
 void DispatchWaiting(HWND window) {
@@ -110,6 +147,30 @@ void WebBrowserHost::OnContextMenu(platform::POINT screen) {
                         platform::MAKELPARAM(static_cast<unsigned>(screen.x), static_cast<unsigned>(screen.y)));
 }
 
+void WebBrowserHost::OnPageProblem(platform::WebPageProblem problem) { EngineLog(LOG_INFO, "%s", ProblemText(problem)); }
+
+bool WebBrowserHost::StartWebPage() {
+  const char* path = MakePath(kWebEngineModule);
+  platform::WebEngineStatus status = platform::StartWebEngine(path != nullptr ? path : kWebEngineModule, hostWindow_);
+  if (status != platform::WebEngineStatus::kRunning) {
+    LogEngineUnavailable(status);
+    return false;
+  }
+  std::unique_ptr<platform::WebPage> page = platform::WebPage::Create(hostWindow_, this);
+  if (!page) {
+    EngineLog(LOG_INFO, "Can't create web page");
+    return false;
+  }
+  if (placed_) page->Move(place_.left, place_.top, place_.right - place_.left, place_.bottom - place_.top);
+  page->SetScrollBars((hostUIFlags_ & DOCHOSTUIFLAG_SCROLL_NO) == 0);
+  page->SetSilent(options_[WEBOPT_SILENT] != 0);
+  page->SetOffline(options_[WEBOPT_OFFLINE] != 0);
+  page_ = std::move(page);
+  // The web page takes the HTML view's place.
+  browser_.reset();
+  return true;
+}
+
 // ---- WebView ----
 
 WebView* CreateWebViewObject() { return new (std::nothrow) WebView(); }
@@ -133,22 +194,38 @@ BOOL WebView::Create(HWND host, WebViewSink* sink) {
 
 BOOL WebView::Destroy() {
   host_.sink_ = nullptr;
+  host_.page_.reset();
   host_.browser_.reset();
   host_.hostWindow_ = nullptr;
+  host_.placed_ = false;
   return 1;
 }
 
 BOOL WebView::Move(int x, int y, int w, int h) {
-  if (host_.browser_) host_.browser_->Move(x, y, w, h);
+  host_.place_ = platform::RECT{x, y, x + w, y + h};
+  host_.placed_ = true;
+  host_.Visit([&](auto& browser) { browser.Move(x, y, w, h); });
   return 1;
 }
 
 HRESULT WebView::Navigate(const char* url) {
-  if (url == nullptr || !host_.browser_) return 0;
-  return host_.browser_->Navigate(url) == HtmlNavigate::kRefused ? INET_E_UNKNOWN_PROTOCOL : S_OK;
+  if (url == nullptr || (!host_.page_ && !host_.browser_)) return 0;
+  if (!host_.page_ && host_.options_[WEBOPT_OFFLINE] == 0 && platform::IsAcceptedWebAddress(url)) {
+    std::weak_ptr<int> alive = host_.alive_;
+    host_.StartWebPage();
+    if (alive.expired()) return 0;
+  }
+  HtmlNavigate result = HtmlNavigate::kRefused;
+  host_.Visit([&](auto& browser) { result = browser.Navigate(url); });
+  return result == HtmlNavigate::kRefused ? INET_E_UNKNOWN_PROTOCOL : S_OK;
 }
 
 BOOL WebView::LoadHTML(const char* html) {
+  if (host_.page_) {
+    if (html == nullptr) return 0;
+    host_.page_->LoadHtml(html);
+    return 1;
+  }
   if (!host_.browser_) return 0;
   std::weak_ptr<int> alive = host_.alive_;
   HWND window = host_.hostWindow_;
@@ -162,14 +239,21 @@ BOOL WebView::LoadHTML(const char* html) {
 }
 
 BOOL WebView::WriteHTML(const char* html, BOOL close) {
-  if (html == nullptr || !host_.browser_) return 0;
-  if (!host_.browser_->Write(html)) return 0;
-  if (close != 0) host_.browser_->Close();
+  if (html == nullptr) return 0;
+  if (host_.page_) {
+    host_.page_->Write(html);
+  } else if (!host_.browser_ || !host_.browser_->Write(html)) {
+    return 0;
+  }
+  if (close != 0) host_.Visit([](auto& browser) { browser.Close(); });
   return 1;
 }
 
 BOOL WebView::Clear() {
-  if (host_.browser_) {
+  if (host_.page_) {
+    host_.page_->Close();
+    host_.page_->Open();
+  } else if (host_.browser_) {
     host_.browser_->Close();
     host_.browser_->Open();
     Refresh();
@@ -178,6 +262,11 @@ BOOL WebView::Clear() {
 }
 
 BOOL WebView::ScrollTo(int x, int y) {
+  // The page measures itself where it scrolls.
+  if (host_.page_) {
+    host_.page_->ScrollTo(x, y);
+    return 1;
+  }
   if (!host_.browser_) return 0;
   if (x < 0 || y < 0) {
     int w = x;
@@ -191,20 +280,20 @@ BOOL WebView::ScrollTo(int x, int y) {
 }
 
 BOOL WebView::GetDocSize(int* w, int* h) {
-  if (w == nullptr || h == nullptr || !host_.browser_) return 0;
-  host_.browser_->GetDocSize(w, h);
-  return 1;
+  if (w == nullptr || h == nullptr) return 0;
+  return host_.Visit([&](auto& browser) { browser.GetDocSize(w, h); }) ? 1 : 0;
 }
 
 BOOL WebView::SetOption(int index, int value) {
-  if (index < 0 || index >= kWebOptionCount || !host_.browser_) return 0;
+  if (index < 0 || index >= kWebOptionCount || (!host_.page_ && !host_.browser_)) return 0;
   host_.options_[index] = value != 0 ? 1 : 0;
-  if (index == WEBOPT_OFFLINE) host_.browser_->SetOffline(value != 0);
+  if (index == WEBOPT_OFFLINE) host_.Visit([&](auto& browser) { browser.SetOffline(value != 0); });
+  if (index == WEBOPT_SILENT && host_.page_) host_.page_->SetSilent(value != 0);
   return 1;
 }
 
 BOOL WebView::GetOption(int index, int* value) {
-  if (index < 0 || index >= kWebOptionCount || value == nullptr || !host_.browser_) return 0;
+  if (index < 0 || index >= kWebOptionCount || value == nullptr || (!host_.page_ && !host_.browser_)) return 0;
   *value = host_.options_[index];
   return 1;
 }
@@ -212,7 +301,7 @@ BOOL WebView::GetOption(int index, int* value) {
 std::uint32_t WebView::SetHostUIFlags(std::uint32_t flags) {
   std::uint32_t previous = host_.hostUIFlags_;
   host_.hostUIFlags_ = flags;
-  if (host_.browser_) host_.browser_->SetScrollBars((flags & DOCHOSTUIFLAG_SCROLL_NO) == 0);
+  host_.Visit([&](auto& browser) { browser.SetScrollBars((flags & DOCHOSTUIFLAG_SCROLL_NO) == 0); });
   return previous;
 }
 
@@ -221,27 +310,29 @@ std::uint32_t WebView::GetHostUIFlags() { return host_.hostUIFlags_; }
 HWND WebView::GetHWND() { return host_.hostWindow_; }
 
 void WebView::GoBack() {
-  if (host_.browser_) host_.browser_->GoBack();
+  host_.Visit([](auto& browser) { browser.GoBack(); });
 }
 
 void WebView::GoForward() {
-  if (host_.browser_) host_.browser_->GoForward();
+  host_.Visit([](auto& browser) { browser.GoForward(); });
 }
 
 void WebView::GoHome() {
-  if (host_.browser_) host_.browser_->Navigate("about:blank");
+  if (host_.page_) {
+    host_.page_->GoHome();
+  } else if (host_.browser_) {
+    host_.browser_->Navigate(kBlankPage);
+  }
 }
 
-void WebView::GoSearch() {
-  if (host_.browser_) host_.browser_->Navigate("about:blank");
-}
+void WebView::GoSearch() { GoHome(); }
 
 void WebView::Refresh() {
-  if (host_.browser_) host_.browser_->Refresh();
+  host_.Visit([](auto& browser) { browser.Refresh(); });
 }
 
 void WebView::Stop() {
-  if (host_.browser_) host_.browser_->Stop();
+  host_.Visit([](auto& browser) { browser.Stop(); });
 }
 
 // ---- the registry ----

@@ -3,6 +3,13 @@
 // holds answers the page's events and hands them to the user's `WebViewSink`. A process-wide
 // registry keys views by their host window for the plain functions below.
 //
+// A view has one of two back ends. Pages the program writes itself (the chat) stay in the HTML
+// view: it is drawn with the frame, costs next to nothing and runs no script, so text from
+// other players cannot do more than markup. The first navigation to a web address moves the
+// view to the desktop's web engine (a module loaded then), which shows pages from the web with
+// their pictures, style sheets and scripts; without it (no module, no X display) the view
+// stays blank. Only accepted web addresses and "about:blank" reach it.
+//
 // Strings are GBK, as everywhere in the system. Views belong to the UI thread.
 #pragma once
 #include <cstdint>
@@ -11,6 +18,7 @@
 #include <vector>
 
 #include "platform/html/html_view.h"
+#include "platform/html/web_page.h"
 #include "platform/types.h"
 #include "platform/window/window.h"
 
@@ -77,8 +85,9 @@ class WebViewSink {
 // first other character (0 without any), modulo 2^32.
 std::uint32_t ParseAppNumber(const char* text);
 
-// The container of one HTML view: host window, host UI flags, options and the user's sink.
-class WebBrowserHost : public platform::HtmlViewListener {
+// The container of one view: host window, host UI flags, options, the user's sink and the
+// back end that shows the page.
+class WebBrowserHost : public platform::WebPageListener {
  public:
   WebBrowserHost() = default;
   WebBrowserHost(const WebBrowserHost&) = delete;
@@ -99,14 +108,33 @@ class WebBrowserHost : public platform::HtmlViewListener {
   void OnDocumentComplete(const char* url) override;
   // Posts WM_CONTEXTMENU to the host window, so the page shows no menu of its own.
   void OnContextMenu(platform::POINT screen) override;
+  // One log line for what the web engine refused or lost.
+  void OnPageProblem(platform::WebPageProblem problem) override;
 
  private:
   friend class WebView;
+
+  // Calls f with the back end in use; false without one.
+  template <typename F>
+  bool Visit(F&& f) {
+    if (page_) {
+      f(*page_);
+    } else if (browser_) {
+      f(*browser_);
+    }
+    return page_ || browser_;
+  }
+  // Moves the view to the web engine, with the view's place, flags and options; false (and
+  // the view as it was) when the engine cannot show pages.
+  bool StartWebPage();
 
   std::uint32_t hostUIFlags_ = 0;
   HWND hostWindow_ = nullptr;
   WebViewSink* sink_ = nullptr;
   std::unique_ptr<platform::HtmlView> browser_;
+  std::unique_ptr<platform::WebPage> page_;  // once the view showed a web address
+  platform::RECT place_ = {};                // where the last Move put the view
+  bool placed_ = false;
   int options_[kWebOptionCount] = {};
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the host
 };
@@ -121,7 +149,7 @@ class WebView final {
   virtual BOOL Destroy();  // slot 2: the sink is dropped first; the view can be created again
   virtual BOOL Move(int x, int y, int w, int h);  // slot 3: in the host's client coordinates
   // slot 4: S_OK when the navigation started or was cancelled, INET_E_UNKNOWN_PROTOCOL for an
-  // address that is not fetched; 0 without a browser or a URL.
+  // address the view does not go to; 0 without a browser or a URL.
   virtual HRESULT Navigate(const char* url);
   virtual BOOL LoadHTML(const char* html);  // slot 5: a blank page, then the HTML written and closed
   virtual BOOL WriteHTML(const char* html, BOOL close);  // slot 6: appends to the open document
@@ -135,13 +163,17 @@ class WebView final {
   virtual HWND GetHWND();  // slot 14: the host window, null before Create
   virtual void GoBack();  // slot 15
   virtual void GoForward();  // slot 16
-  virtual void GoHome();  // slot 17: the view has no home page but the blank one
-  virtual void GoSearch();  // slot 18: nor a search page
+  // slot 17: the first page the view went to, its home (the blank page before any).
+  virtual void GoHome();
+  // slot 18: the view has no search page of its own: its home serves.
+  virtual void GoSearch();
   virtual void Refresh();  // slot 19
   virtual void Stop();  // slot 20
 
-  // Not a slot: the page view, for drawing and tests (null without a browser).
+  // Not slots: the back end in use, for drawing and tests (each null while the other one
+  // serves, both without a browser).
   platform::HtmlView* GetBrowser() { return host_.browser_.get(); }
+  platform::WebPage* GetWebPage() { return host_.page_.get(); }
 
  private:
   friend WebView* CreateWebViewObject();
