@@ -6,7 +6,6 @@
 
 #include "engine/runtime.h"
 #include "platform/clock.h"
-#include "platform/html/html_fetch.h"
 #include "platform/html/web_engine_loader.h"
 #include "platform/web_browser.h"
 
@@ -287,7 +286,7 @@ BOOL WebView::GetDocSize(int* w, int* h) {
 BOOL WebView::SetOption(int index, int value) {
   if (index < 0 || index >= kWebOptionCount || (!host_.page_ && !host_.browser_)) return 0;
   host_.options_[index] = value != 0 ? 1 : 0;
-  if (index == WEBOPT_OFFLINE) host_.Visit([&](auto& browser) { browser.SetOffline(value != 0); });
+  if (index == WEBOPT_OFFLINE && host_.page_) host_.page_->SetOffline(value != 0);
   if (index == WEBOPT_SILENT && host_.page_) host_.page_->SetSilent(value != 0);
   return 1;
 }
@@ -332,7 +331,7 @@ void WebView::Refresh() {
 }
 
 void WebView::Stop() {
-  host_.Visit([](auto& browser) { browser.Stop(); });
+  if (host_.page_) host_.page_->Stop();
 }
 
 // ---- the registry ----
@@ -419,12 +418,11 @@ void WebViewStop(HWND host) {
 }
 
 BOOL WebViewStartup() {
-  if (StartupFlag() == 0 && platform::HtmlStartup()) StartupFlag() = 1;
-  return static_cast<BOOL>(StartupFlag());
+  StartupFlag() = 1;
+  return 1;
 }
 
 BOOL WebViewCleanup() {
-  if (StartupFlag() != 0) platform::HtmlCleanup();
   StartupFlag() = 0;
   return 0;
 }

@@ -201,7 +201,8 @@ void WebViewGoSearch(HWND host);
 void WebViewRefresh(HWND host);
 void WebViewStop(HWND host);
 
-// Starts the HTML layer once for the process: 1 while it is started by this call's flag.
+// The process-wide start-up of the web views, which need none of their own: the web engine
+// starts at the first page from the web. Sets the flag and answers it.
 BOOL WebViewStartup();
-// Stops it when WebViewStartup started it. 0.
+// Clears the flag. 0.
 BOOL WebViewCleanup();

@@ -5,11 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
-#include <vector>
 
-#include "platform/gbk.h"
-#include "platform/html/html_fetch.h"
 #include "platform/html/html_limits.h"
 
 namespace platform {
@@ -67,75 +63,6 @@ std::string LowerName(std::string_view html, std::size_t start, std::size_t* end
   *end = i;
   return name;
 }
-
-bool NamesUtf8(const std::string& contentType) {
-  return FindNoCase(contentType, "utf-8", 0) != std::string::npos ||
-         FindNoCase(contentType, "utf8", 0) != std::string::npos;
-}
-
-bool NamesCharset(const std::string& contentType) {
-  return FindNoCase(contentType, "charset", 0) != std::string::npos;
-}
-
-// The length of the UTF-8 sequence at i, 0 when it is not a valid one.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  int trail = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-  if (trail < 0 || (trail == 1 && c < 0xC2) || (trail == 3 && c > 0xF4)) return 0;
-  if (text.size() - i <= static_cast<std::size_t>(trail)) return 0;
-  for (int k = 1; k <= trail; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return static_cast<std::size_t>(trail) + 1;
-}
-
-std::string ReplaceInvalidUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    std::size_t n = Utf8SequenceLength(text, i);
-    if (n == 0) {
-      out.push_back('?');
-      ++i;
-    } else {
-      out.append(text.substr(i, n));
-      i += n;
-    }
-  }
-  return out;
-}
-
-// The scheme of an address, when it starts with one ("http:", "app:").
-bool HasScheme(const std::string& url) {
-  std::size_t colon = url.find(':');
-  if (colon == std::string::npos || colon == 0) return false;
-  for (std::size_t i = 0; i < colon; ++i) {
-    char c = url[i];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    bool later = i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
-    bool ok = letter || later;
-    if (!ok) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t i = 0, n = 0; i < text.size(); i += n) {
-    n = Utf8SequenceLength(text, i);
-    if (n == 0) return false;
-  }
-  return true;
-}
-
-std::string PageToUtf8(const std::string& body, const std::string& contentType) {
-  if (NamesUtf8(contentType)) return ReplaceInvalidUtf8(body);
-  if (!NamesCharset(contentType) && IsValidUtf8(body)) return body;
-  return gbk::ToUtf8(body);
-}
-
-namespace {
 
 // One start tag of a flow reading; false when the reading becomes uncertain.
 bool FollowStart(const std::string& name, bool fragment, HtmlFlow* flow) {
@@ -212,21 +139,6 @@ bool FollowHtml(std::string_view html, bool fragment, HtmlFlow* flow) {
     }
   }
   return flow->certain;
-}
-
-std::string ResolveLinkUrl(const std::string& base, const std::string& href) {
-  if (HasScheme(href) || !IsFetchableUrl(base)) return href;
-  std::size_t hostStart = base.find("://") + 3;
-  std::size_t pathStart = std::min(base.find_first_of("/?#", hostStart), base.size());
-  std::string origin = base.substr(0, pathStart);
-  if (href.compare(0, 2, "//") == 0) return base.substr(0, base.find(':') + 1) + href;
-  if (!href.empty() && href[0] == '/') return origin + href;
-  if (!href.empty() && href[0] == '#') return base.substr(0, base.find('#')) + href;
-  if (!href.empty() && href[0] == '?') return base.substr(0, base.find_first_of("?#")) + href;
-  std::string path = base.substr(pathStart, base.find_first_of("?#", pathStart) - pathStart);
-  std::size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
-  return origin + dir + href;
 }
 
 }  // namespace platform

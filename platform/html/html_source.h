@@ -1,5 +1,5 @@
-// The text of a page on its way to the HTML engine: decoded to UTF-8, its links resolved, and
-// the open elements its end leaves for appended text.
+// The text of a page on its way to the HTML engine: the open elements its end leaves for
+// appended text.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -7,16 +7,6 @@
 #include <vector>
 
 namespace platform {
-
-bool IsValidUtf8(std::string_view text);
-
-// A fetched body as UTF-8: as it is when the content type says UTF-8, or when it is valid UTF-8
-// and the type names no other charset; otherwise read as GBK (the system's own code page).
-std::string PageToUtf8(const std::string& body, const std::string& contentType);
-
-// A link's address taken against the page's own http or https address; an address with a
-// scheme, and any link on another page, stay as written.
-std::string ResolveLinkUrl(const std::string& base, const std::string& href);
 
 // Where the next text written to a page lands: the elements left open below the body, as far
 // as a simple reading of the markup can be sure of them.

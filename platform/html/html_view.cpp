@@ -4,30 +4,16 @@
 
 #include <algorithm>
 #include <mutex>
-#include <optional>
 #include <utility>
 
 #include "platform/gbk.h"
 #include "platform/html/html_page.h"
-#include "platform/html/html_source.h"
 #include "platform/window/window_present.h"
 
 namespace platform {
-
-// A fetch's result waits here for the view's thread, with its page already parsed and laid
-// out on the fetch's thread (a page at the size cap takes seconds).
-struct FetchMailbox {
-  std::mutex lock;
-  std::optional<FetchResult> result;
-  std::unique_ptr<HtmlPage> page;
-  std::vector<std::uint32_t> frame;  // its first picture, for the view as it was at the start
-  bool dropped = false;  // the view no longer waits for it
-};
-
 namespace {
 
 constexpr char kClassName[] = "SHHtmlView";
-constexpr UINT kFetchDoneMessage = WM_USER + 1;
 // A document written into a view holds at most this much UTF-8: past it, its oldest
 // appended text leaves.
 constexpr std::size_t kMaxDocumentBytes = 8u << 20;
@@ -50,23 +36,6 @@ std::vector<HtmlView*>& Views() {
 }
 
 bool IsBlank(const std::string& url) { return strcasecmp(url.c_str(), "about:blank") == 0; }
-
-// The address as curl takes it: UTF-8, with spaces and bytes outside ASCII escaped.
-std::string WireUrl(const std::string& gbkUrl) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : gbk::ToUtf8(gbkUrl)) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
 
 void FillPixels(std::uint32_t* pixels, int pitch, int x, int y, int w, int h, std::uint32_t colour) {
   for (int row = y; row < y + h; ++row) {
@@ -99,14 +68,14 @@ bool RenderPage(HtmlPage& page, bool scrollBars, POINT scroll, std::uint32_t* pi
 
 }  // namespace
 
-std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listener, const FetchLimits& limits) {
+std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listener) {
   if (!IsWindow(parent) || listener == nullptr) return nullptr;
   static const bool registered = [] {
     WNDCLASSEX wc{0, &HtmlView::Procedure, nullptr, kClassName};
     return RegisterClassEx(&wc);
   }();
   if (!registered) return nullptr;
-  std::unique_ptr<HtmlView> view(new HtmlView(listener, limits));
+  std::unique_ptr<HtmlView> view(new HtmlView(listener));
   RECT client{};
   GetClientRect(parent, &client);
   view->width_ = std::clamp(client.right, 0, kMaxViewSide);
@@ -120,8 +89,7 @@ std::unique_ptr<HtmlView> HtmlView::Create(HWND parent, HtmlViewListener* listen
   return view;
 }
 
-HtmlView::HtmlView(HtmlViewListener* listener, const FetchLimits& limits)
-    : listener_(listener), limits_(limits), page_(std::make_unique<HtmlPage>()) {}
+HtmlView::HtmlView(HtmlViewListener* listener) : listener_(listener), page_(std::make_unique<HtmlPage>()) {}
 
 HtmlView::~HtmlView() {
   {
@@ -129,8 +97,6 @@ HtmlView::~HtmlView() {
     auto& views = Views();
     views.erase(std::remove(views.begin(), views.end(), this), views.end());
   }
-  fetch_.reset();
-  retired_.clear();
   if (child_ != nullptr) {
     SetWindowLongPtr(child_, GWLP_USERDATA, 0);
     DestroyWindow(std::exchange(child_, nullptr));
@@ -155,35 +121,7 @@ bool HtmlView::GoForward() {
          BeginNavigation(history_[historyIndex_ + 1], 1) == HtmlNavigate::kStarted;
 }
 
-void HtmlView::Refresh() {
-  if (IsFetchableUrl(url_) && ready_ != HtmlReadyState::kLoading && !open_) {
-    StartFetch(url_);
-  } else {
-    Changed();
-  }
-}
-
-void HtmlView::Stop() {
-  if (fetch_) {
-    {
-      std::lock_guard<std::mutex> guard(mailbox_->lock);
-      mailbox_->dropped = true;
-    }
-    // A fetch thread may be busy laying its page out: it is joined once it has finished.
-    retired_.push_back(Retired{std::move(fetch_), mailbox_});
-  }
-  mailbox_.reset();
-  ReapRetired();
-  if (ready_ == HtmlReadyState::kLoading) ready_ = HtmlReadyState::kComplete;
-}
-
-void HtmlView::ReapRetired() {
-  auto finished = [](const Retired& r) {
-    std::lock_guard<std::mutex> guard(r.mailbox->lock);
-    return r.mailbox->result.has_value();
-  };
-  retired_.erase(std::remove_if(retired_.begin(), retired_.end(), finished), retired_.end());
-}
+void HtmlView::Refresh() { Changed(); }
 
 HtmlNavigate HtmlView::BeginNavigation(std::string url, int historyStep) {
   std::weak_ptr<int> alive = alive_;
@@ -192,9 +130,7 @@ HtmlNavigate HtmlView::BeginNavigation(std::string url, int historyStep) {
   if (alive.expired()) return HtmlNavigate::kCancelled;
   bool cancel = listener_->OnBeforeNavigate(url.c_str());
   if (alive.expired() || cancel) return HtmlNavigate::kCancelled;
-  bool blank = IsBlank(url);
-  if (!blank && (!IsFetchableUrl(url) || offline_ || child_ == nullptr)) return HtmlNavigate::kRefused;
-  Stop();
+  if (!IsBlank(url) || child_ == nullptr) return HtmlNavigate::kRefused;
   if (historyStep == 0) {
     history_.resize(history_.empty() ? 0 : historyIndex_ + 1);
     history_.push_back(url);
@@ -205,11 +141,7 @@ HtmlNavigate HtmlView::BeginNavigation(std::string url, int historyStep) {
   url_ = url;
   open_ = false;
   scroll_ = POINT{0, 0};
-  if (blank) {
-    ShowBlank(url);
-  } else {
-    StartFetch(url);
-  }
+  ShowBlank(url);
   return HtmlNavigate::kStarted;
 }
 
@@ -220,81 +152,6 @@ void HtmlView::ShowBlank(const std::string& url) {
   std::weak_ptr<int> alive = alive_;
   listener_->OnNavigateComplete(url.c_str());
   if (!alive.expired()) listener_->OnDocumentComplete(url.c_str());
-}
-
-void HtmlView::StartFetch(const std::string& url) {
-  Stop();
-  // The page shown until now goes with the fetch's thread: a large one takes long to free.
-  std::shared_ptr<HtmlPage> old(std::move(page_));
-  page_ = std::make_unique<HtmlPage>();
-  ready_ = HtmlReadyState::kLoading;
-  Changed();
-  mailbox_ = std::make_shared<FetchMailbox>();
-  HWND target = child_;
-  fetchView_ = FetchView{width_, height_, scrollBars_};
-  fetch_ = std::make_unique<FetchRequest>(
-      WireUrl(url), limits_, [mailbox = mailbox_, target, view = fetchView_, old](FetchResult r) mutable {
-        old.reset();
-        auto page = std::make_unique<HtmlPage>();
-        std::vector<std::uint32_t> frame;
-        bool wanted = false;
-        {
-          std::lock_guard<std::mutex> guard(mailbox->lock);
-          wanted = !mailbox->dropped;
-        }
-        if (wanted && r.status == FetchStatus::kOk) {
-          page->SetSource(PageToUtf8(r.body, r.contentType));
-          frame.assign(static_cast<std::size_t>(view.width) * static_cast<std::size_t>(view.height), kBackground);
-          RenderPage(*page, view.scrollBars, POINT{0, 0}, frame.data(), view.width * 4, view.width, view.height);
-        }
-        {
-          std::lock_guard<std::mutex> guard(mailbox->lock);
-          mailbox->result = std::move(r);
-          mailbox->page = std::move(page);
-          mailbox->frame = std::move(frame);
-        }
-        PostMessage(target, kFetchDoneMessage, 0, 0);
-      });
-  listener_->OnDownloadBegin();
-}
-
-void HtmlView::FinishFetch() {
-  ReapRetired();
-  if (!mailbox_) return;
-  FetchResult result;
-  std::unique_ptr<HtmlPage> page;
-  std::vector<std::uint32_t> frame;
-  {
-    std::lock_guard<std::mutex> guard(mailbox_->lock);
-    if (!mailbox_->result) return;
-    result = std::move(*mailbox_->result);
-    page = std::move(mailbox_->page);
-    frame = std::move(mailbox_->frame);
-  }
-  fetch_.reset();
-  mailbox_.reset();
-  fetchStatus_ = result.status;
-  // The page was made, laid out and drawn on the fetch's thread; from here on this thread
-  // alone uses it.
-  page_ = page ? std::move(page) : std::make_unique<HtmlPage>();
-  ready_ = HtmlReadyState::kComplete;
-  Changed();
-  bool unchanged = fetchView_.width == width_ && fetchView_.height == height_ &&
-                   fetchView_.scrollBars == scrollBars_ && scroll_.x == 0 && scroll_.y == 0;
-  if (unchanged && !frame.empty()) {
-    frame_ = std::move(frame);
-    frameStale_ = false;
-  }
-  std::string url = url_;
-  int size = static_cast<int>(std::min<std::size_t>(result.body.size(), INT32_MAX));
-  std::weak_ptr<int> alive = alive_;
-  listener_->OnProgressChange(size, size);
-  if (alive.expired()) return;
-  listener_->OnDownloadComplete();
-  if (alive.expired()) return;
-  listener_->OnNavigateComplete(url.c_str());
-  if (alive.expired()) return;
-  listener_->OnDocumentComplete(url.c_str());
 }
 
 bool HtmlView::Write(std::string_view html) {
@@ -312,7 +169,6 @@ void HtmlView::Close() {
 }
 
 void HtmlView::Open() {
-  Stop();
   page_->SetSource("");
   open_ = true;
   ready_ = HtmlReadyState::kInteractive;
@@ -385,7 +241,7 @@ void HtmlView::LButtonUp(int x, int y) {
 }
 
 void HtmlView::FollowLink(const std::string& utf8Href) {
-  BeginNavigation(ResolveLinkUrl(url_, gbk::FromUtf8(utf8Href)), 0);
+  BeginNavigation(gbk::FromUtf8(utf8Href), 0);
 }
 
 void HtmlView::Wheel(int delta) {
@@ -427,9 +283,6 @@ LRESULT HtmlView::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_MOUSEWHEEL:
       Wheel(GET_WHEEL_DELTA_WPARAM(wParam));
-      return 0;
-    case kFetchDoneMessage:
-      FinishFetch();
       return 0;
     case WM_DESTROY:
       child_ = nullptr;

@@ -1,12 +1,11 @@
 // The HTML view: a page shown in a child rectangle of a window, laid out and drawn by
-// litehtml with our glyph fonts. Pages come from documents written into the view (left open
-// for appending) or from http and https addresses, fetched off the UI thread and shown
-// without scripts, images or outside style sheets; other schemes are refused. A link click
-// and every navigation are reported to the listener before they happen, so it can cancel.
+// litehtml with our glyph fonts. Pages are documents written into the view (left open for
+// appending), drawn without scripts; the only address it goes to is "about:blank" (pages from
+// the web are the web engine's, platform/html/web_page.h). A link click and every navigation
+// are reported to the listener before they happen, so it can cancel.
 //
 // Text crossing this interface is GBK; the engine sees UTF-8 only inside this file's code.
-// Everything here runs on the thread that made the view, except the fetch and the parse and
-// layout of the fetched page, which its thread hands over complete.
+// Everything here runs on the thread that made the view.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,13 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/html/html_fetch.h"
 #include "platform/window/window.h"
 
 namespace platform {
 
 class HtmlPage;
-struct FetchMailbox;
 
 // What a view tells its user, on the view's thread. Strings are GBK and valid during the call.
 class HtmlViewListener {
@@ -51,7 +48,7 @@ enum class HtmlNavigate { kStarted, kCancelled, kRefused };
 class HtmlView {
  public:
   // A view whose child window covers parent's client area; null when parent is no window.
-  static std::unique_ptr<HtmlView> Create(HWND parent, HtmlViewListener* listener, const FetchLimits& limits = {});
+  static std::unique_ptr<HtmlView> Create(HWND parent, HtmlViewListener* listener);
   ~HtmlView();
   HtmlView(const HtmlView&) = delete;
   HtmlView& operator=(const HtmlView&) = delete;
@@ -61,21 +58,14 @@ class HtmlView {
   // Places the child window in the parent's client coordinates.
   bool Move(int x, int y, int width, int height);
 
-  // "about:blank" shows an empty page at once; http and https start a fetch; anything else is
-  // refused. A page being fetched is dropped.
+  // "about:blank" shows an empty page at once; anything else is refused.
   HtmlNavigate Navigate(const char* url);
   const std::string& GetUrl() const { return url_; }
   HtmlReadyState GetReadyState() const { return ready_; }
   bool GoBack();
   bool GoForward();
-  // Fetches the current http or https page again; a written page is laid out again.
+  // Lays the page out again.
   void Refresh();
-  // Drops a fetch under way.
-  void Stop();
-  // How the last fetch ended.
-  FetchStatus GetFetchStatus() const { return fetchStatus_; }
-  // Offline: addresses are not fetched.
-  void SetOffline(bool offline) { offline_ = offline; }
 
   // Appends GBK html to the open document; a closed document is replaced by a new one first.
   // The oldest appended text leaves when the document holds too much; false when html cannot
@@ -109,16 +99,12 @@ class HtmlView {
   void Wheel(int delta);
 
  private:
-  HtmlView(HtmlViewListener* listener, const FetchLimits& limits);
+  explicit HtmlView(HtmlViewListener* listener);
   static LRESULT Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   // historyStep: 0 adds the address to the history, -1 and 1 step back and forward in it.
   HtmlNavigate BeginNavigation(std::string url, int historyStep);
   void ShowBlank(const std::string& url);
-  void StartFetch(const std::string& url);
-  void FinishFetch();
-  // Joins the dropped fetches whose threads have finished.
-  void ReapRetired();
   void FollowLink(const std::string& utf8Href);
   void Changed();
   void ClampScroll();
@@ -128,31 +114,14 @@ class HtmlView {
   int width_ = 0;
   int height_ = 0;
   HtmlViewListener* listener_;
-  FetchLimits limits_;
   std::unique_ptr<HtmlPage> page_;
   std::string url_;  // GBK
   std::vector<std::string> history_;
   std::size_t historyIndex_ = 0;
   HtmlReadyState ready_ = HtmlReadyState::kUninitialized;
   bool open_ = false;
-  bool offline_ = false;
   bool scrollBars_ = true;
   POINT scroll_ = {0, 0};
-  std::unique_ptr<FetchRequest> fetch_;
-  std::shared_ptr<FetchMailbox> mailbox_;
-  struct Retired {
-    std::unique_ptr<FetchRequest> fetch;
-    std::shared_ptr<FetchMailbox> mailbox;
-  };
-  std::vector<Retired> retired_;  // dropped fetches, joined once their threads are done
-  // The view a fetch's thread draws the first picture of its page for.
-  struct FetchView {
-    int width = 0;
-    int height = 0;
-    bool scrollBars = true;
-  };
-  FetchView fetchView_;
-  FetchStatus fetchStatus_ = FetchStatus::kOk;
   std::vector<std::uint32_t> frame_;  // what Paint copies out
   bool frameStale_ = true;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the view

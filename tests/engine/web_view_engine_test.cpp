@@ -1,9 +1,12 @@
 // Web views on the desktop's web engine: pages from a loopback HTTP server shown in a real
 // window on a virtual X display, read back as the screen's pixels. Each case runs as a child of
 // the test program on a display of its own (the engine starts once per process).
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +97,30 @@ std::vector<pid_t> EngineProcesses(const char* prefix) {
     if (comm.rfind(std::string("(") + prefix, 0) == 0) found.push_back(static_cast<pid_t>(std::stol(pid)));
   }
   return found;
+}
+
+// A port on 127.0.0.1 that nothing listens on just now.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+bool Accepts(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  bool connected = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return connected;
 }
 
 int CountEntries(const char* folder) {
@@ -564,7 +591,7 @@ TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
                          tls.File("key") + " -out " + tls.File("cert") + " 2>/dev/null")
                             .c_str()),
             0);
-  const int port = 20000 + getpid() % 20000;
+  const int port = FreePort();
   test_support::ChildOptions options;
   options.timeoutMs = 60000;
   std::atomic<bool> done{false};
@@ -575,7 +602,7 @@ TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
                            options);
   });
   const std::string secure = "https://127.0.0.1:" + std::to_string(port) + "/";
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(RunUntil([&] { return Accepts(port); }));
   ASSERT_EQ(view->Navigate(secure.c_str()), S_OK);
   EXPECT_TRUE(RunUntil([&] { return log.Has("certificate is not valid"); }));
   EXPECT_TRUE(RunUntil([&] { return sink_.Count("end") >= 2; }));

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/html/html_fetch.h"
 #include "platform/html/html_limits.h"
 #include "platform/html/html_page.h"
 #include "platform/html/html_source.h"
 #include "platform/window/window_present.h"
 #include "tests/platform/window_test_support.h"
-#include "tests/support/local_http_server.h"
 #include "tests/support/pump_messages.h"
 
 using namespace platform;
@@ -88,8 +86,8 @@ class HtmlViewTest : public ::testing::Test {
     view_.reset();
     if (IsWindow(parent_)) DestroyWindow(parent_);
   }
-  HtmlView& MakeView(const FetchLimits& limits = {}) {
-    view_ = HtmlView::Create(parent_, &listener_, limits);
+  HtmlView& MakeView() {
+    view_ = HtmlView::Create(parent_, &listener_);
     EXPECT_NE(view_, nullptr);
     return *view_;
   }
@@ -213,9 +211,10 @@ TEST_F(HtmlViewTest, ScrollsWithinThePage) {
   EXPECT_EQ(view.GetScroll().x, 0);
 }
 
-TEST_F(HtmlViewTest, OtherSchemesAreReportedThenRefused) {
+TEST_F(HtmlViewTest, OtherAddressesAreReportedThenRefused) {
   HtmlView& view = MakeView();
-  for (const char* url : {"ftp://127.0.0.1/x", "file:///etc/passwd", "javascript:alert(1)", "mailto:a@b", "x"}) {
+  for (const char* url : {"http://127.0.0.1:1/", "ftp://127.0.0.1/x", "file:///etc/passwd", "javascript:alert(1)",
+                          "mailto:a@b", "x"}) {
     listener_.events.clear();
     EXPECT_EQ(view.Navigate(url), HtmlNavigate::kRefused) << url;
     EXPECT_EQ(listener_.events, std::vector<std::string>{std::string("before ") + url});
@@ -225,8 +224,6 @@ TEST_F(HtmlViewTest, OtherSchemesAreReportedThenRefused) {
   EXPECT_EQ(view.Navigate("ABOUT:BLANK"), HtmlNavigate::kStarted);
   EXPECT_TRUE(listener_.Saw("complete ABOUT:BLANK"));
   EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kComplete);
-  view.SetOffline(true);
-  EXPECT_EQ(view.Navigate("http://127.0.0.1:1/"), HtmlNavigate::kRefused);
 }
 
 TEST_F(HtmlViewTest, HistoryStepsBackAndForward) {
@@ -275,124 +272,6 @@ TEST_F(HtmlViewTest, OutlivesItsWindow) {
   EXPECT_EQ(view.Navigate("http://127.0.0.1:1/"), HtmlNavigate::kRefused);
   EXPECT_TRUE(view.Write("text"));
   EXPECT_FALSE(view.Paint());
-}
-
-TEST_F(HtmlViewTest, FetchesPagesFromALocalServer) {
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  server.Set("/page", {"text/html; charset=gbk", "<p>\xC4\xE3\xBA\xC3 page</p>", 0, ""});
-  HtmlView& view = MakeView();
-  std::string url = server.Url("/page");
-  ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
-  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kLoading);
-  ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); }));
-  EXPECT_EQ(listener_.events, (std::vector<std::string>{"before " + url, "begin", "download complete",
-                                                         "navigated " + url, "complete " + url}));
-  EXPECT_EQ(view.GetFetchStatus(), FetchStatus::kOk);
-  EXPECT_GT(Picture(view).Count(Dark, kPage), 20);
-}
-
-TEST_F(HtmlViewTest, AFetchedPageShowsWhatTheViewDrawsThoughTheViewChangedWhileItCame) {
-  // The page is laid out and first drawn on the fetch's thread for the view as it was; a view
-  // that changed meanwhile must not show that picture.
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  server.Set("/page", {"text/html", "<p>some text</p><p style=\"color:#ff0000\">red words here</p>", 300, ""});
-  const std::string url = server.Url("/page");
-  struct Case {
-    int width;
-    int height;
-    bool scrollBars;
-  };
-  const Case cases[] = {
-      {kWidth, kHeight, true}, {kWidth - 60, kHeight, true}, {kWidth, kHeight - 40, true}, {kWidth, kHeight, false}};
-  for (const Case& c : cases) {
-    HtmlView& view = MakeView();
-    listener_.events.clear();
-    ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
-    ASSERT_TRUE(view.Move(0, 0, c.width, c.height));
-    view.SetScrollBars(c.scrollBars);
-    ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); }));
-    ASSERT_TRUE(view.Paint());
-    std::vector<std::uint32_t> shown;
-    int w = 0;
-    int h = 0;
-    ASSERT_TRUE(ReadWindowPixels(parent_, &shown, &w, &h));
-    ASSERT_EQ(w, kWidth);
-    std::vector<std::uint32_t> expected(static_cast<std::size_t>(c.width) * c.height);
-    ASSERT_TRUE(view.Render(expected.data(), c.width * 4, c.width, c.height));
-    int red = 0;
-    for (int y = 0; y < c.height; ++y) {
-      for (int x = 0; x < c.width; ++x) {
-        ASSERT_EQ(shown[y * kWidth + x], expected[y * c.width + x]) << c.width << "x" << c.height << " at " << x << "," << y;
-        red += Red(expected[y * c.width + x]) ? 1 : 0;
-      }
-    }
-    EXPECT_GT(red, 10);
-  }
-}
-
-TEST_F(HtmlViewTest, APageOverTheCapOrTooSlowShowsNothing) {
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  server.Set("/big", {"text/html", "<p>" + std::string(64 * 1024, 'x') + "</p>", 0, ""});
-  server.Set("/slow", {"text/html", "<p>late</p>", 3000, ""});
-  HtmlView& view = MakeView(FetchLimits{4096, 300});
-  struct Case {
-    const char* path;
-    FetchStatus status;
-  };
-  for (const Case& c : {Case{"/big", FetchStatus::kTooLarge}, Case{"/slow", FetchStatus::kTimedOut}}) {
-    std::string url = server.Url(c.path);
-    listener_.events.clear();
-    ASSERT_EQ(view.Navigate(url.c_str()), HtmlNavigate::kStarted);
-    ASSERT_TRUE(PumpUntil([&] { return listener_.Saw("complete " + url); })) << c.path;
-    EXPECT_EQ(view.GetFetchStatus(), c.status) << c.path;
-    EXPECT_EQ(Picture(view).Count(Dark, kPage), 0) << c.path;
-  }
-}
-
-TEST_F(HtmlViewTest, AFetchUnderWayIsDroppedByStopANewPageOrTheViewGoing) {
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  server.Set("/slow", {"text/html", "<p>late</p>", 3000, ""});
-  HtmlView& view = MakeView();
-  std::string slow = server.Url("/slow");
-  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
-  view.Stop();
-  EXPECT_EQ(view.GetReadyState(), HtmlReadyState::kComplete);
-  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
-  ASSERT_EQ(view.Navigate("about:blank"), HtmlNavigate::kStarted);
-  ASSERT_EQ(view.Navigate(slow.c_str()), HtmlNavigate::kStarted);
-  view_.reset();
-  // Nothing of the dropped fetches arrives later.
-  listener_.events.clear();
-  MSG msg;
-  while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-  EXPECT_TRUE(listener_.events.empty());
-}
-
-TEST(HtmlFetchTest, RefusesEverySchemeButHttpAndHttps) {
-  for (const char* url : {"ftp://127.0.0.1/", "file:///etc/passwd", "gopher://127.0.0.1/", "dict://127.0.0.1/", ""}) {
-    EXPECT_EQ(FetchUrl(url, FetchLimits{}, nullptr).status, FetchStatus::kRefused) << url;
-  }
-  EXPECT_TRUE(IsFetchableUrl("HTTPS://x"));
-  EXPECT_FALSE(IsFetchableUrl("https:/x"));
-}
-
-TEST(HtmlFetchTest, ARedirectionToAnotherSchemeIsNotFollowed) {
-  // A server answering with a Location of file:// must not make curl read a local file.
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  test_support::HttpAnswer moved;
-  moved.location = "file:///etc/passwd";
-  server.Set("/moved", moved);
-  FetchResult r = FetchUrl(server.Url("/moved"), FetchLimits{}, nullptr);
-  EXPECT_EQ(r.status, FetchStatus::kRefused);
-  EXPECT_TRUE(r.body.empty());
-  // A missing page is a failure, not an empty page.
-  EXPECT_EQ(FetchUrl(server.Url("/missing"), FetchLimits{}, nullptr).status, FetchStatus::kFailed);
-  EXPECT_EQ(server.Requests(), 2);
 }
 
 std::size_t Count(const std::string& text, const std::string& needle) {
@@ -485,33 +364,6 @@ TEST(HtmlLimitsTest, AHugeSpanBehindAStrayQuoteIsLaidOutWithinTheCap) {
   page.Layout(160, 120);
   EXPECT_GT(page.GetHeight(), 0);
   EXPECT_LE(page.GetWidth(), 160 * 1000);
-}
-
-TEST(HtmlSourceTest, LinksAreTakenAgainstTheirPage) {
-  struct Case {
-    const char* base;
-    const char* href;
-    const char* url;
-  };
-  const Case cases[] = {
-      {"http://h:8/dir/page.html?x#y", "other.html", "http://h:8/dir/other.html"},
-      {"http://h:8/dir/page.html", "/top.html", "http://h:8/top.html"},
-      {"https://h/dir/", "//g/x", "https://g/x"},
-      {"http://h/dir/p?a#b", "?q", "http://h/dir/p?q"},
-      {"http://h/dir/p?a#b", "#f", "http://h/dir/p?a#f"},
-      {"http://h", "x", "http://h/x"},
-      {"http://h/p", "app:12", "app:12"},
-      {"http://h/p", "mailto:a@b", "mailto:a@b"},
-      {"about:blank", "x.html", "x.html"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ResolveLinkUrl(c.base, c.href), c.url) << c.base << " " << c.href;
-}
-
-TEST(HtmlSourceTest, PagesBecomeUtf8) {
-  EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html; charset=GBK"), "\xE4\xBD\xA0");
-  EXPECT_EQ(PageToUtf8("\xC4\xE3", "text/html"), "\xE4\xBD\xA0");  // not UTF-8: the system's code page
-  EXPECT_EQ(PageToUtf8("\xE4\xBD\xA0", "text/html"), "\xE4\xBD\xA0");
-  EXPECT_EQ(PageToUtf8("a\xFF" "b", "text/html; charset=utf-8"), "a?b");
 }
 
 }  // namespace

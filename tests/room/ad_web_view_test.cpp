@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "engine/runtime.h"
 #include "engine/web_view.h"
 #include "platform/html/html_view.h"
+#include "tests/support/display_child.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/program_modules.h"
+#include "tests/support/pump_messages.h"
+#include "tests/support/virtual_display.h"
 
 using namespace platform;
 
@@ -81,53 +88,74 @@ TEST_F(AdWebViewTest, OutlivingItsParentWindowStillReleasesThePage) {
   EXPECT_EQ(FindWebView(window), nullptr);
 }
 
+// The addresses no navigation goes to.
+std::vector<std::string> RefusedAddresses() {
+  return {"",
+          "javascript:alert(1)",
+          "file:///etc/passwd",
+          "app:5",
+          "about:config",
+          "ftp://example.com/",
+          "http://exa mple.com/",
+          "http://example.com/\n",
+          "example.com",
+          "http://example.com/" + std::string(300, 'a')};
+}
+
 TEST_F(AdWebViewTest, NavigatesOnlyToAcceptedAddressesAndKeepsThePageOtherwise) {
-  test_support::LocalHttpServer server;
-  ASSERT_TRUE(server.ok());
-  test_support::HttpAnswer answer;
-  answer.body = "<p>ad</p>";
-  server.Set("/ad", answer);
   AdWebView ad;
   RECT empty{};
   ad.Create(nullptr, 0x50000000u, &empty, main_, 0);
   ASSERT_NE(Browser(ad), nullptr);
-
-  const std::string page = server.Url("/ad");
-  ASSERT_TRUE(ad.Navigate(page.c_str()));
-  EXPECT_EQ(Browser(ad)->GetUrl(), page);
   WebView* view = FindWebView(ad.GetHWND());
+  ASSERT_TRUE(ad.Navigate("about:blank"));
+  EXPECT_EQ(Browser(ad)->GetUrl(), "about:blank");
   EXPECT_EQ(view->GetHostUIFlags(), DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_SCROLL_NO |
                                         DOCHOSTUIFLAG_DISABLE_SCRIPT_INACTIVE);
   int silent = 0;
   view->GetOption(WEBOPT_SILENT, &silent);
   EXPECT_EQ(silent, 1);
 
-  const std::string longAddress = "http://example.com/" + std::string(300, 'a');
-  const char* refused[] = {
-      nullptr,
-      "",
-      "javascript:alert(1)",
-      "file:///etc/passwd",
-      "app:5",
-      "about:config",
-      "ftp://example.com/",
-      "http://exa mple.com/",
-      "http://example.com/\n",
-      "example.com",
-      longAddress.c_str(),
-  };
-  for (const char* url : refused) {
-    SCOPED_TRACE(url != nullptr ? url : "(null)");
-    EXPECT_FALSE(ad.Navigate(url));
-    EXPECT_EQ(Browser(ad)->GetUrl(), page);
+  EXPECT_FALSE(ad.Navigate(nullptr));
+  for (const std::string& url : RefusedAddresses()) {
+    SCOPED_TRACE(url);
+    EXPECT_FALSE(ad.Navigate(url.c_str()));
+    EXPECT_EQ(Browser(ad)->GetUrl(), "about:blank");
   }
-
-  EXPECT_TRUE(ad.Navigate("about:blank"));
-  EXPECT_EQ(Browser(ad)->GetUrl(), "about:blank");
-  // The same browser navigates again.
-  EXPECT_TRUE(ad.Navigate(page.c_str()));
+  // A web address starts a navigation of the same browser (offscreen the web engine cannot
+  // show it: the page stays blank).
+  EXPECT_TRUE(ad.Navigate("http://127.0.0.1:1/ad"));
   EXPECT_EQ(FindWebView(ad.GetHWND()), view);
-  EXPECT_EQ(Browser(ad)->GetUrl(), page);
+}
+
+// Run on a virtual display by the test below: the page of a local server in the window.
+TEST_F(AdWebViewTest, DISABLED_ShowsTheServersPageInItsWindow) {
+  ASSERT_EQ(SetWorkPath((test_support::ProgramDir() + "/").c_str()), 1);
+  test_support::LocalHttpServer server;
+  ASSERT_TRUE(server.ok());
+  server.Set("/ad", {"text/html", "<body style=\"background:#ff0000\">ad</body>"});
+  AdWebView ad;
+  RECT empty{};
+  ad.Create(nullptr, 0x50000000u, &empty, main_, 0);
+  ad.Move(150, 40, 200, 100, 1);
+  const std::string page = server.Url("/ad");
+  ASSERT_TRUE(ad.Navigate(page.c_str()));
+  WebView* view = FindWebView(ad.GetHWND());
+  ASSERT_NE(view->GetWebPage(), nullptr);
+  auto shown = [&] { return view->GetWebPage()->GetUrl() == page; };
+  ASSERT_TRUE(test_support::PumpMessagesUntil(shown, 15000));
+  auto red = [&] {
+    test_support::Screenshot shot;
+    return test_support::TakeScreenshot(std::getenv("SH_DISPLAY"), &shot) && shot.At(250, 90) == 0xFF0000u;
+  };
+  EXPECT_TRUE(test_support::PumpMessagesUntil(red, 10000));
+  for (const std::string& url : RefusedAddresses()) EXPECT_FALSE(ad.Navigate(url.c_str())) << url;
+  EXPECT_EQ(view->GetWebPage()->GetUrl(), page);
+  EXPECT_EQ(server.Requests("/ad"), 1);
+}
+
+TEST(AdWebViewOnDisplay, ShowsTheServersPageInItsWindow) {
+  test_support::ExpectPassOnVirtualDisplay("AdWebViewTest.DISABLED_ShowsTheServersPageInItsWindow", 400, 300);
 }
 
 TEST_F(AdWebViewTest, MovesTheWindowInTheParentAndThePageFillsIt) {
