@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gbk.h"
+#include "platform/html/web_engine_loader.h"
 
 namespace platform {
 namespace {
@@ -62,8 +63,11 @@ void ParseInto(std::string_view setting, std::vector<MapEntry>* map) {
 class FontMap {
  public:
   FontMap() = default;
-  // Releases fontconfig's configuration and caches with the map, at exit.
-  ~FontMap() { FcFini(); }
+  // Releases fontconfig's configuration and caches with the map, at exit, unless the web
+  // engine's toolkit (which keeps its own fontconfig objects to the end) uses them too.
+  ~FontMap() {
+    if (RunningWebEngine() == nullptr) FcFini();
+  }
   FontMap(const FontMap&) = delete;
   FontMap& operator=(const FontMap&) = delete;
 
