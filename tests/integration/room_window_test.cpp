@@ -1,5 +1,6 @@
 // End to end: the README's run command under a virtual X server, the real window driven with
-// synthetic X input. The room's pixels where its layout puts them; a chat line typed and sent
+// synthetic X input. The room's pixels where its layout puts them, the advertisement page the
+// local server serves among them; a chat line typed and sent
 // with Enter reaches the server as one chat body; the title bar drags the window; the close
 // button leaves the room and ends the program.
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
   std::this_thread::sleep_for(1500ms);  // the first frames of the room
 
   // Pixels of the room at the places its layout computes: the title band's blue, the felt's
-  // green, the advertisement page and the chat view light, the close button's white cross.
+  // green, the chat view light, the close button's white cross.
   test_support::Screenshot shot;
   ASSERT_TRUE(test_support::TakeScreenshot(display_.name(), &shot));
   ASSERT_EQ(shot.width, 1280);
@@ -144,9 +145,7 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
   auto felt = channels(100, 100);
   EXPECT_GT(felt[1], felt[0] + 30) << "felt";
   EXPECT_GT(felt[1], felt[2] + 10) << "felt";
-  for (auto [x, y] : {std::pair{side + 116, 28 + 82}, std::pair{side + 60, 28 + 165 + 155 + 150}}) {
-    for (int c : channels(x, y)) EXPECT_GT(c, 200) << "page at " << x << "," << y;
-  }
+  for (int c : channels(side + 60, 28 + 165 + 155 + 150)) EXPECT_GT(c, 200) << "chat page";
   for (int c : channels(r.w - 3 - 12, 3 + 10)) EXPECT_GT(c, 200) << "close button's cross";
   // The player list (below its header, from y 218) holds a line of text for each of the four
   // players the server seated: bands of rows with text pixels, blank rows between them.
@@ -165,6 +164,31 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
     inText = text > 5;
   }
   EXPECT_EQ(bands, 4) << "rows in the player list";
+
+  // The advertisement box shows the local server's page (it comes over HTTP once the room
+  // names it): its red ground with the picture's white card and black spade, not a blank box.
+  auto adShown = [&](std::string* counts) {
+    test_support::Screenshot ad;
+    if (!test_support::TakeScreenshot(display_.name(), &ad)) return false;
+    int red = 0, white = 0, black = 0, all = 0;
+    for (int y = 28 + 20; y < 28 + 145; y += 2) {
+      for (int x = side + 20; x < side + 212; x += 2) {
+        std::uint32_t p = ad.At(r.x + x, r.y + y);
+        int cr = p >> 16 & 0xFF, cg = p >> 8 & 0xFF, cb = p & 0xFF;
+        red += cr > 90 && cr > cg + 60 && cr > cb + 60 ? 1 : 0;
+        white += cr > 235 && cg > 235 && cb > 235 ? 1 : 0;
+        black += cr < 50 && cg < 50 && cb < 50 ? 1 : 0;
+        ++all;
+      }
+    }
+    *counts = std::to_string(red) + " red, " + std::to_string(white) + " white, " + std::to_string(black) +
+              " black of " + std::to_string(all);
+    return red * 2 > all && white * 50 > all && black * 200 > all;
+  };
+  std::string adCounts;
+  auto adDeadline = std::chrono::steady_clock::now() + 20s;
+  while (!adShown(&adCounts) && std::chrono::steady_clock::now() < adDeadline) std::this_thread::sleep_for(250ms);
+  EXPECT_TRUE(adShown(&adCounts)) << "advertisement box: " << adCounts;
 
   // A chat line typed into the input and sent with Enter: one 331-byte chat body.
   Click(r.x + r.w - 217 + 20, r.y + r.h - 33 + 6);

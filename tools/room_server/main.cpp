@@ -2,8 +2,10 @@
 // listens, and prints one line per connection event, packet and game (with the game's seed)
 // until it is stopped (SIGINT, SIGTERM) or, with --once, until its first connection has
 // ended. It seats each player at a table of its own with computer players and plays
-// show-hand there; --alone seats the player by themselves (for scripts). room_server --help
-// lists its options.
+// show-hand there; --alone seats the player by themselves (for scripts). Unless --web-url names
+// an advertisement page (kind 0), it serves one of its own over HTTP on 127.0.0.1 and names that.
+// room_server --help lists its options.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -16,6 +18,7 @@
 
 #include "platform/gbk.h"
 #include "platform/module.h"
+#include "tools/room_server/ad_page_server.h"
 #include "tools/room_server/room_server.h"
 #include "tools/tool_options/tool_options.h"
 
@@ -117,7 +120,7 @@ tool_options::Tool CommandLine(Command* c) {
           NumberOption("--emote-interval", "N", "seconds the room asks between two emotes", 0, 3600, &t.emoteInterval),
           {"--web-url", "KIND=URL",
            "an address the room names: KIND 0 the advertisement page, 1 the shop, 2 paying, 3 help; may be given "
-           "for each kind (default: none)",
+           "for each kind (default: the advertisement page the server serves itself on 127.0.0.1, no others)",
            WebUrl(&t)},
           NumberOption("--seat", "N", "the player's seat", 0, 3, &o.seat),
           NumberOption("--table", "N", "the table's number", 0, 65535, &o.tableNumber),
@@ -174,6 +177,13 @@ int main(int argc, char** argv) {
   std::vector<std::string> operands;
   if (std::optional<int> status = tool_options::Parse(CommandLine(&command), argc, argv, &operands)) return *status;
   RoomServerOptions& options = command.options;
+
+  // Without an advertisement address of the caller's, the server names its own page.
+  constexpr std::uint32_t kAdvertisement = 0;
+  AdPageServer adPage;
+  bool ownAd = std::none_of(options.table.webUrls.begin(), options.table.webUrls.end(),
+                            [](const auto& web) { return web.first == kAdvertisement; });
+  if (ownAd && adPage.ok()) options.table.webUrls.emplace_back(kAdvertisement, adPage.PageUrl());
 
   ZNLInterfaceProc factory = LoadNetworkLibrary();
   if (factory == nullptr) {
