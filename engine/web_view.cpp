@@ -208,7 +208,7 @@ BOOL WebView::Move(int x, int y, int w, int h) {
 }
 
 HRESULT WebView::Navigate(const char* url) {
-  if (url == nullptr || (!host_.page_ && !host_.browser_)) return 0;
+  if (url == nullptr || !host_.HasBrowser()) return 0;
   if (!host_.page_ && host_.options_[WEBOPT_OFFLINE] == 0 && platform::IsAcceptedWebAddress(url)) {
     std::weak_ptr<int> alive = host_.alive_;
     host_.StartWebPage();
@@ -284,7 +284,7 @@ BOOL WebView::GetDocSize(int* w, int* h) {
 }
 
 BOOL WebView::SetOption(int index, int value) {
-  if (index < 0 || index >= kWebOptionCount || (!host_.page_ && !host_.browser_)) return 0;
+  if (index < 0 || index >= kWebOptionCount || !host_.HasBrowser()) return 0;
   host_.options_[index] = value != 0 ? 1 : 0;
   if (index == WEBOPT_OFFLINE && host_.page_) host_.page_->SetOffline(value != 0);
   if (index == WEBOPT_SILENT && host_.page_) host_.page_->SetSilent(value != 0);
@@ -292,7 +292,7 @@ BOOL WebView::SetOption(int index, int value) {
 }
 
 BOOL WebView::GetOption(int index, int* value) {
-  if (index < 0 || index >= kWebOptionCount || value == nullptr || (!host_.page_ && !host_.browser_)) return 0;
+  if (index < 0 || index >= kWebOptionCount || value == nullptr || !host_.HasBrowser()) return 0;
   *value = host_.options_[index];
   return 1;
 }

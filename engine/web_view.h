@@ -114,6 +114,7 @@ class WebBrowserHost : public platform::WebPageListener {
  private:
   friend class WebView;
 
+  bool HasBrowser() const { return page_ || browser_; }
   // Calls f with the back end in use; false without one.
   template <typename F>
   bool Visit(F&& f) {
@@ -122,7 +123,7 @@ class WebBrowserHost : public platform::WebPageListener {
     } else if (browser_) {
       f(*browser_);
     }
-    return page_ || browser_;
+    return HasBrowser();
   }
   // Moves the view to the web engine, with the view's place, flags and options; false (and
   // the view as it was) when the engine cannot show pages.
