@@ -571,6 +571,23 @@ TEST_F(WebViewOnDisplay, DISABLED_SilentPagesShowNoDialogsAndOfflineViewsGoNowhe
   EXPECT_EQ(server_.Requests("/b"), 0);
 }
 
+TEST_F(WebViewOnDisplay, DISABLED_WithoutScrollBarsThePageShowsNone) {
+  // Scroll bars that stay on the screen, not only while the pointer moves over them.
+  setenv("GTK_OVERLAY_SCROLLING", "0", 1);
+  server_.Set("/tall", {"text/html", "<body style=\"margin:0;background:#f00\"><div style=\"height:2000px\"></div>"
+                                     "</body>"});
+  WebView* view = MakeView();
+  ASSERT_NE(view, nullptr);
+  const std::string tall = server_.Url("/tall");
+  ASSERT_EQ(WebViewNavigate(host_, tall.c_str(), 1, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Completed(tall); }));
+  std::uint32_t seen = 0;
+  EXPECT_TRUE(ShowsAt(kViewWidth - 4, 60, kRed, &seen, true)) << std::hex << seen << ": no scroll bar";
+  ASSERT_EQ(WebViewNavigate(host_, tall.c_str(), 0, 1), 1);
+  ASSERT_TRUE(RunUntil([&] { return Completed(tall, 4); }));
+  EXPECT_TRUE(ShowsAt(kViewWidth - 4, 60, kRed, &seen)) << std::hex << seen << ": a scroll bar";
+}
+
 TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
   file_test::LogCapture log;
   server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
@@ -632,5 +649,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "APageWhoseScriptLoopsForeverDoesNotSlowTheFrameLoop",
                       "ACrashedWebProcessLeavesABlankViewAndTheNextNavigationStartsANewOne",
                       "WritesLoadsClearsAndScrollsTheEnginesPage", "StepsThroughItsHistory",
-                      "SilentPagesShowNoDialogsAndOfflineViewsGoNowhere", "DownloadsAndBadCertificatesAreRefused"),
+                      "SilentPagesShowNoDialogsAndOfflineViewsGoNowhere", "WithoutScrollBarsThePageShowsNone",
+                      "DownloadsAndBadCertificatesAreRefused"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
