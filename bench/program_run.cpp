@@ -119,8 +119,18 @@ pid_t ChildOf(pid_t parent) {
   return 0;
 }
 
-RoomServer::RoomServer(const std::string& bin, const std::string& log)
-    : process_({bin + "/room_server", "--host", "127.0.0.1", "--port", "0"}, {}, log, "") {
+namespace {
+
+std::vector<std::string> ServerArgs(const std::string& bin, const std::vector<std::string>& extraArgs) {
+  std::vector<std::string> args = {bin + "/room_server", "--host", "127.0.0.1", "--port", "0"};
+  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+  return args;
+}
+
+}  // namespace
+
+RoomServer::RoomServer(const std::string& bin, const std::string& log, const std::vector<std::string>& extraArgs)
+    : process_(ServerArgs(bin, extraArgs), {}, log, "") {
   const std::string rest = WaitForText(log, "room_server listening on 127.0.0.1:", std::chrono::seconds(10));
   if (process_.pid() > 0) port_ = rest.substr(0, rest.find_first_not_of("0123456789"));
 }

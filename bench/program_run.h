@@ -43,7 +43,8 @@ pid_t ChildOf(pid_t parent);
 // The local room server of the program folder bin on 127.0.0.1, its log in log.
 class RoomServer {
  public:
-  RoomServer(const std::string& bin, const std::string& log);
+  // extraArgs go to the server after its host and port.
+  RoomServer(const std::string& bin, const std::string& log, const std::vector<std::string>& extraArgs = {});
   bool ok() const { return !port_.empty(); }
   const std::string& port() const { return port_; }
   // The launcher's command line that starts the client of bin against this server.

@@ -92,7 +92,8 @@ void BM_StartUpVsMinimalWindow(benchmark::State& state) {
   }
   test_support::TempDir logs;
   const std::string serverLog = logs.File("server.log");
-  bench::RoomServer server(bin, serverLog);
+  // Start-up without a web page: the room names none.
+  bench::RoomServer server(bin, serverLog, {"--web-url", "0=about:blank"});
   if (!server.ok()) {
     state.SkipWithError("the room server did not start");
     return;
