@@ -276,12 +276,13 @@ void WebPage::OnProblem(WebPageProblem problem) {
 
 void WebPage::Queue(Event event) {
   events_.push_back(std::move(event));
-  if (events_.size() == 1 && child_ != nullptr) PostMessage(child_, kEventsMessage, 0, 0);
+  if (!posted_ && child_ != nullptr) posted_ = PostMessage(child_, kEventsMessage, 0, 0);
 }
 
 // ---- handing them over, from the child window's message ----
 
 void WebPage::Deliver() {
+  posted_ = false;
   std::weak_ptr<int> alive = alive_;
   while (!events_.empty() && !alive.expired()) {
     Event event = std::move(events_.front());

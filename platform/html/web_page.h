@@ -123,6 +123,7 @@ class WebPage final : private WebEnginePageSink {
   int docHeight_ = 0;
   std::string url_;
   std::deque<Event> events_;
+  bool posted_ = false;  // the message that delivers the events is on its way
   bool open_ = false;
   bool offline_ = false;
   bool failed_ = false;  // the load under way failed: it completes no document

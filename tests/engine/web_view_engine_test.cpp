@@ -304,6 +304,7 @@ TEST_F(WebViewOnDisplay, DISABLED_LinksToWindowsOfTheirOwnOpenNothingInsideAndAp
   setenv("PATH", (bin.path() + ":" + std::getenv("PATH")).c_str(), 1);
   server_.Set("/page", {"text/html",
                         "<body style=\"margin:0;background:#fff\">"
+                        "<script>window.open('/popup');</script>"
                         "<a href=\"/other\" target=\"_blank\" style=\"position:absolute;left:0;top:0;width:100px;"
                         "height:50px;background:#f00\">x</a>"
                         "<a href=\"app:12\" style=\"position:absolute;left:120px;top:0;width:100px;height:50px;"
@@ -321,7 +322,9 @@ TEST_F(WebViewOnDisplay, DISABLED_LinksToWindowsOfTheirOwnOpenNothingInsideAndAp
   test_support::Xdotool(display, {"mousemove", std::to_string(kViewX + 50), std::to_string(kViewY + 25)});
   test_support::Xdotool(display, {"click", "1"});
   ASSERT_TRUE(RunUntil([&] { return bin.Exists("opened"); }));
+  // Only the window the user asked for: the page's own script opened none.
   EXPECT_EQ(bin.Read("opened"), server_.Url("/other") + "\n");
+  EXPECT_EQ(server_.Requests("/popup"), 0);
   RunFor(300ms);
   EXPECT_EQ(server_.Requests("/other"), 0);
   EXPECT_TRUE(sink_.events.empty()) << ::testing::PrintToString(sink_.events);

@@ -58,6 +58,8 @@ gboolean RefusePrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return T
 }  // namespace
 
 GtkWebPage* GtkWebPage::Create(WebKitWebContext* context, unsigned long parent, WebEnginePageSink* sink) {
+  // No developer tools; plug-ins this engine has none of. The page's scripts get no handler of
+  // the program's to send messages to: none is registered.
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
