@@ -178,6 +178,9 @@ class WebViewOnDisplay : public ::testing::Test {
     ASSERT_NE(host_, nullptr);
     server_.Set("/red.png", {"image/png", SolidPng(kRed)});
     server_.Set("/style.css", {"text/css", "#sheet { background: #00ff00; }"});
+    // Two pages of one colour each.
+    server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
+    server_.Set("/b", {"text/html", "<body style=\"background:#00f\">b</body>"});
   }
   void TearDown() override {
     while (DestroyWebView(host_) != 0) {
@@ -224,6 +227,16 @@ class WebViewOnDisplay : public ::testing::Test {
     return view;
   }
   bool Completed(const std::string& url, int times = 2) { return sink_.Count("complete " + url) >= times; }
+  // A view showing the server's page at path; null (with a failure) when it does not come.
+  WebView* MakeViewShowing(const std::string& path) {
+    WebView* view = MakeView();
+    const std::string url = server_.Url(path);
+    if (view == nullptr || view->Navigate(url.c_str()) != S_OK || !RunUntil([&] { return Completed(url); })) {
+      ADD_FAILURE() << "the page " << url << " did not come: " << ::testing::PrintToString(sink_.events);
+      return nullptr;
+    }
+    return view;
+  }
 
   test_support::LocalHttpServer server_;
   HWND host_ = nullptr;
@@ -273,16 +286,11 @@ TEST_F(WebViewOnDisplay, DISABLED_TellsTheSinkEachStepInOrder) {
   EXPECT_EQ(view->GetWebPage()->GetUrl(), url);
 }
 
-
 TEST_F(WebViewOnDisplay, DISABLED_CancelKeepsThePageAndTheServerSeesNoRequest) {
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
-  server_.Set("/b", {"text/html", "<body style=\"background:#00f\">b</body>"});
-  WebView* view = MakeView();
+  WebView* view = MakeViewShowing("/a");
   ASSERT_NE(view, nullptr);
   const std::string a = server_.Url("/a");
   const std::string b = server_.Url("/b");
-  ASSERT_EQ(view->Navigate(a.c_str()), S_OK);
-  ASSERT_TRUE(RunUntil([&] { return Completed(a); }));
   ASSERT_TRUE(ShowsAt(100, 60, kRed));
 
   sink_.events.clear();
@@ -348,15 +356,12 @@ TEST_F(WebViewOnDisplay, DISABLED_LinksToWindowsOfTheirOwnOpenNothingInsideAndAp
 }
 
 TEST_F(WebViewOnDisplay, DISABLED_RefusedAddressesNeverReachTheEngine) {
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
   server_.Set("/moved", {"text/html", "", 0, "ftp://127.0.0.1/x"});
   server_.Set("/jump", {"text/html", "<body style=\"background:#00f\"><script>location = 'file:///etc/passwd';"
                                      "</script></body>"});
-  WebView* view = MakeView();
+  WebView* view = MakeViewShowing("/a");
   ASSERT_NE(view, nullptr);
   const std::string a = server_.Url("/a");
-  ASSERT_EQ(view->Navigate(a.c_str()), S_OK);
-  ASSERT_TRUE(RunUntil([&] { return Completed(a); }));
   sink_.events.clear();
   for (const char* url : {"file:///etc/passwd", "data:text/html,<p>x</p>", "javascript:alert(1)",
                           "ftp://127.0.0.1/", "http://exa mple.com/", "about:config", "view-source:http://x/"}) {
@@ -386,7 +391,6 @@ TEST_F(WebViewOnDisplay, DISABLED_RefusedAddressesNeverReachTheEngine) {
 
 TEST_F(WebViewOnDisplay, DISABLED_DestroyWhileAPageLoadsAndMakeAnother) {
   server_.Set("/slow", {"text/html", "<p>never</p>", -1});
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
   WebView* view = MakeView();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Navigate(server_.Url("/slow").c_str()), S_OK);
@@ -474,13 +478,9 @@ TEST_F(WebViewOnDisplay, DISABLED_APageWhoseScriptLoopsForeverDoesNotSlowTheFram
 
 TEST_F(WebViewOnDisplay, DISABLED_ACrashedWebProcessLeavesABlankViewAndTheNextNavigationStartsANewOne) {
   file_test::LogCapture log;
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
-  server_.Set("/b", {"text/html", "<body style=\"background:#00f\">b</body>"});
-  WebView* view = MakeView();
+  WebView* view = MakeViewShowing("/a");
   ASSERT_NE(view, nullptr);
   const std::string a = server_.Url("/a");
-  ASSERT_EQ(view->Navigate(a.c_str()), S_OK);
-  ASSERT_TRUE(RunUntil([&] { return Completed(a); }));
   ASSERT_TRUE(ShowsAt(100, 60, kRed));
   std::vector<pid_t> first = EngineProcesses("WebKitWebProces");
   ASSERT_EQ(first.size(), 1u);
@@ -499,7 +499,6 @@ TEST_F(WebViewOnDisplay, DISABLED_ACrashedWebProcessLeavesABlankViewAndTheNextNa
 }
 
 TEST_F(WebViewOnDisplay, DISABLED_WritesLoadsClearsAndScrollsTheEnginesPage) {
-  server_.Set("/a", {"text/html", "<body>a</body>"});
   WebView* view = MakeView();
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->Navigate(server_.Url("/a").c_str()), S_OK);
@@ -531,14 +530,10 @@ TEST_F(WebViewOnDisplay, DISABLED_WritesLoadsClearsAndScrollsTheEnginesPage) {
 }
 
 TEST_F(WebViewOnDisplay, DISABLED_StepsThroughItsHistory) {
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
-  server_.Set("/b", {"text/html", "<body style=\"background:#00f\">b</body>"});
-  WebView* view = MakeView();
+  WebView* view = MakeViewShowing("/a");
   ASSERT_NE(view, nullptr);
   const std::string a = server_.Url("/a");
   const std::string b = server_.Url("/b");
-  ASSERT_EQ(view->Navigate(a.c_str()), S_OK);
-  ASSERT_TRUE(RunUntil([&] { return Completed(a); }));
   ASSERT_EQ(view->Navigate(b.c_str()), S_OK);
   ASSERT_TRUE(RunUntil([&] { return Completed(b); }));
   view->GoBack();
@@ -559,7 +554,6 @@ TEST_F(WebViewOnDisplay, DISABLED_StepsThroughItsHistory) {
 TEST_F(WebViewOnDisplay, DISABLED_SilentPagesShowNoDialogsAndOfflineViewsGoNowhere) {
   server_.Set("/ask", {"text/html", "<body style=\"background:#000\"><script>confirm('go on?');"
                                     "document.body.style.background = '#0f0';</script></body>"});
-  server_.Set("/b", {"text/html", "<body>b</body>"});
   WebView* view = MakeView();
   ASSERT_NE(view, nullptr);
   const std::string ask = server_.Url("/ask");
@@ -593,13 +587,10 @@ TEST_F(WebViewOnDisplay, DISABLED_WithoutScrollBarsThePageShowsNone) {
 
 TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
   file_test::LogCapture log;
-  server_.Set("/a", {"text/html", "<body style=\"background:#f00\">a</body>"});
   server_.Set("/file", {"application/octet-stream", std::string(4096, 'x')});
-  WebView* view = MakeView();
+  WebView* view = MakeViewShowing("/a");
   ASSERT_NE(view, nullptr);
   const std::string a = server_.Url("/a");
-  ASSERT_EQ(view->Navigate(a.c_str()), S_OK);
-  ASSERT_TRUE(RunUntil([&] { return Completed(a); }));
   ASSERT_EQ(view->Navigate(server_.Url("/file").c_str()), S_OK);
   ASSERT_TRUE(RunUntil([&] { return log.Has("Web page download refused"); }));
   EXPECT_EQ(view->GetWebPage()->GetUrl(), a);
