@@ -29,6 +29,7 @@
 #include "tests/support/display_child.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/program_modules.h"
+#include "tests/support/sanitizer_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -410,7 +411,8 @@ TEST_F(WebViewOnDisplay, DISABLED_DestroyWhileAPageLoadsAndMakeAnother) {
 TEST_F(WebViewOnDisplay, DISABLED_AHundredViewsComeAndGoLeavingNothingBehind) {
   server_.Set("/a", {"text/html", "<body style=\"background:#f00\"><img src=\"/red.png\">a</body>"});
   const std::string a = server_.Url("/a");
-  long fds = 0, threads = 0, resident = 0;
+  long fds = 0, threads = 0;
+  [[maybe_unused]] long resident = 0;
   for (int cycle = 1; cycle <= 100; ++cycle) {
     WebView* view = MakeView();
     ASSERT_NE(view, nullptr);
@@ -432,7 +434,10 @@ TEST_F(WebViewOnDisplay, DISABLED_AHundredViewsComeAndGoLeavingNothingBehind) {
   RunFor(500ms);
   EXPECT_LE(CountEntries("/proc/self/fd"), fds + 2);
   EXPECT_LE(StatusField("Threads:"), threads + 2);
+#ifndef __SANITIZE_ADDRESS__
+  // (Under the address sanitizer freed memory waits in its quarantine: the figure says nothing.)
   EXPECT_LE(StatusField("VmRSS:"), resident + 16 * 1024) << "KiB";
+#endif
 }
 
 TEST_F(WebViewOnDisplay, DISABLED_APageThatNeverFinishesCanBeStopped) {
@@ -630,7 +635,7 @@ class WebViewEngine : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WebViewEngine, OnAVirtualDisplay) {
   test_support::ExpectPassOnVirtualDisplay(std::string("WebViewOnDisplay.DISABLED_") + GetParam(), kScreenWidth,
-                                           kScreenHeight);
+                                           kScreenHeight, {test_support::kWebEngineSanitizers});
 }
 
 INSTANTIATE_TEST_SUITE_P(

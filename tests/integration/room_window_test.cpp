@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_modules.h"
+#include "tests/support/sanitizer_env.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -41,14 +42,16 @@ class RoomWindow : public ::testing::Test {
   }
 
   // scripts/run on the virtual display with the build's program folder, in the background;
-  // message boxes stay headless (on standard error) so none can block the run.
-  void StartRun(std::vector<std::string> serverArgs) {
-    run_ = std::thread([this, serverArgs] {
+  // message boxes stay headless (on standard error) so none can block the run. A run that shows
+  // the room's advertisement page loads the web engine, whose process the leak scan cannot check.
+  void StartRun(std::vector<std::string> serverArgs, bool page) {
+    run_ = std::thread([this, serverArgs, page] {
       test_support::ChildOptions options;
       options.env = {display_.Env(), "SH_RUN_BIN=" + test_support::ProgramDir(), "SH_RUN_LOG=" + logs_.File("server.log"),
                      "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "LD_LIBRARY_PATH=",
                      "LSAN_OPTIONS=suppressions=" + std::string(std::getenv("SH_SOURCE_DIR")) +
                          "/tests/support/lsan_desktop.supp"};
+      if (page) options.env.emplace_back(test_support::kWebEngineSanitizers);
       options.timeoutMs = 240000;
       std::vector<std::string> argv = {"/bin/bash", std::string(std::getenv("SH_SOURCE_DIR")) + "/scripts/run"};
       argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
@@ -114,7 +117,7 @@ class RoomWindow : public ::testing::Test {
 };
 
 TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
-  StartRun({"--countdown", "900", "--seed", "5"});
+  StartRun({"--countdown", "900", "--seed", "5"}, true);
   Rect r = WaitForRoom();
   EXPECT_EQ(r.w, 1024);
   EXPECT_EQ(r.h, 768);
@@ -225,8 +228,10 @@ TEST_F(RoomWindow, ShowsTheRoomSendsChatDragsAndLeavesThroughTheRealWindow) {
 // A whole game with the table's buttons: start, then follow on each of the player's turns
 // (give up when following is not offered), until the server settles the game.
 TEST_F(RoomWindow, PlaysAWholeGameWithTheTablesButtons) {
+  // No advertisement page: the whole program's leaks are checked in the sanitizer build.
   StartRun({"--countdown", "900", "--seed", "11", "--act-delay", "150", "--ready-delay", "300",
-            "--next-game-delay", "600000"});
+            "--next-game-delay", "600000", "--web-url", "0=about:blank"},
+           false);
   Rect r = WaitForRoom();
   ASSERT_EQ(r.w, 1024);
   // The table fills the room left of the side column, below the title band (792 x 740 at

@@ -13,6 +13,7 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/pump_messages.h"
+#include "tests/support/sanitizer_env.h"
 #include "tests/support/virtual_display.h"
 
 using namespace platform;
@@ -155,7 +156,8 @@ TEST_F(AdWebViewTest, DISABLED_ShowsTheServersPageInItsWindow) {
 }
 
 TEST(AdWebViewOnDisplay, ShowsTheServersPageInItsWindow) {
-  test_support::ExpectPassOnVirtualDisplay("AdWebViewTest.DISABLED_ShowsTheServersPageInItsWindow", 400, 300);
+  test_support::ExpectPassOnVirtualDisplay("AdWebViewTest.DISABLED_ShowsTheServersPageInItsWindow", 400, 300,
+                                           {test_support::kWebEngineSanitizers});
 }
 
 TEST_F(AdWebViewTest, MovesTheWindowInTheParentAndThePageFillsIt) {

@@ -3,11 +3,13 @@
 // driver there (DISPLAY and SH_DISPLAY name the display).
 #pragma once
 #include <string>
+#include <vector>
 
 namespace test_support {
 
 // Runs the disabled tests that filter names (a --gtest_filter) on a new virtual display of
-// width x height and checks that all of them passed.
-void ExpectPassOnVirtualDisplay(const std::string& filter, int width, int height);
+// width x height, with env ("NAME=value") added, and checks that all of them passed.
+void ExpectPassOnVirtualDisplay(const std::string& filter, int width, int height,
+                                const std::vector<std::string>& env = {});
 
 }  // namespace test_support
