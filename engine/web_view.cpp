@@ -423,6 +423,7 @@ BOOL WebViewStartup() {
 }
 
 BOOL WebViewCleanup() {
+  if (StartupFlag() != 0) platform::FinishWebEngine();
   StartupFlag() = 0;
   return 0;
 }

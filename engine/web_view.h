@@ -205,5 +205,6 @@ void WebViewStop(HWND host);
 // The process-wide start-up of the web views, which need none of their own: the web engine
 // starts at the first page from the web. Sets the flag and answers it.
 BOOL WebViewStartup();
-// Clears the flag. 0.
+// With the flag set, lets the web engine (when it runs) finish, so that none of its processes
+// outlives the program unreaped; clears the flag. 0.
 BOOL WebViewCleanup();

@@ -50,4 +50,8 @@ WebEngineStatus StartWebEngine(const char* modulePath, HWND window) {
 
 WebEngineModule* RunningWebEngine() { return g_engine; }
 
+void FinishWebEngine() {
+  if (g_engine != nullptr) g_engine->Finish();
+}
+
 }  // namespace platform

@@ -21,4 +21,8 @@ WebEngineStatus StartWebEngine(const char* modulePath, HWND window);
 // The started engine; null before StartWebEngine succeeded.
 WebEngineModule* RunningWebEngine();
 
+// As the program ends: lets a started engine reap its processes that have ended. Nothing
+// without one.
+void FinishWebEngine();
+
 }  // namespace platform

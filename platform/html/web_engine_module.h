@@ -97,6 +97,9 @@ class WebEngineModule {
   // 3: after the wait, with what it found on the descriptors PrepareWait filled: runs what
   // is ready. Every PrepareWait is followed by one Dispatch.
   virtual void Dispatch(pollfd* fds, int count) = 0;
+  // 4: as the program ends: waits a little for the engine's processes that have ended to be
+  // reaped.
+  virtual void Finish() = 0;
 
  protected:
   ~WebEngineModule() = default;

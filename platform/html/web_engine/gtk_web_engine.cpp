@@ -4,8 +4,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -46,6 +50,7 @@ class GtkWebEngine final : public WebEngineModule {
   WebEnginePage* CreatePage(unsigned long parent, WebEnginePageSink* sink) override;
   int PrepareWait(pollfd* fds, int capacity, int* timeoutMs) override;
   void Dispatch(pollfd* fds, int count) override;
+  void Finish() override;
 
  private:
   static void OnDownload(WebKitWebContext* context, WebKitDownload* download, gpointer);
@@ -112,6 +117,31 @@ void GtkWebEngine::Dispatch(pollfd* fds, int count) {
   GMainContext* main = g_main_context_default();
   if (g_main_context_check(main, priority_, reinterpret_cast<GPollFD*>(fds), count)) g_main_context_dispatch(main);
   g_main_context_release(main);
+}
+
+// Whether one of the engine's processes has ended and waits to be reaped.
+bool HasEndedEngineProcess() {
+  const std::string self = std::to_string(getpid());
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string pid, name, state, parent;
+    if (stat >> pid >> name >> state >> parent && parent == self && state == "Z" && name.rfind("(WebKit", 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The engine's processes are reaped on the toolkit's own thread, a moment after they end (a
+// terminal's Ctrl-C ends them with the program): the end waits for that, a little, so that none
+// is left behind the program unreaped.
+void GtkWebEngine::Finish() {
+  constexpr int kMaxTurns = 100;
+  for (int turn = 0; turn < kMaxTurns && HasEndedEngineProcess(); ++turn) {
+    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    g_usleep(5000);
+  }
 }
 
 }  // namespace
