@@ -3,6 +3,7 @@
 // every room message's effect and length check, markup and floods a server may send.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,11 @@
 #include "room/frame/title_bar.h"
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_net_fixture.h"
+#include "tests/support/display_child.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/program_modules.h"
+#include "tests/support/pump_messages.h"
+#include "tests/support/sanitizer_env.h"
 #include "ui/button.h"
 #include "ui/flash_ctrl.h"
 #include "ui/list_ctrl.h"
@@ -662,7 +667,9 @@ TEST_F(ProtocolTest, WebAddressesAreKeptOnlyWhenAcceptedAndEnableTheirButtons) {
                           "OnWebUrl(,1)", "OnWebUrl(,2)", "OnWebUrl(https://other.example/,9)"}));
 }
 
-TEST_F(ProtocolTest, EveryWebAddressMessageNavigatesTheAdPageAgain) {
+// Run on a virtual display by the test below: the advertisement page is the web engine's.
+TEST_F(ProtocolTest, DISABLED_EveryWebAddressMessageNavigatesTheAdPageAgain) {
+  std::filesystem::create_symlink(test_support::ProgramDir() + "/WebEngine.so", work_.File("WebEngine.so"));
   test_support::LocalHttpServer server;
   ASSERT_TRUE(server.ok());
   test_support::HttpAnswer answer;
@@ -670,15 +677,25 @@ TEST_F(ProtocolTest, EveryWebAddressMessageNavigatesTheAdPageAgain) {
   server.Set("/ad", answer);
   const std::string ad = server.Url("/ad");
   Receive(RMSG_WEB_URL, UrlBody(0, ad));
-  platform::HtmlView* page = FindWebView(frame_->m_AdView.GetHWND())->GetBrowser();
-  ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->GetUrl(), ad);
+  WebView* view = FindWebView(frame_->m_AdView.GetHWND());
+  ASSERT_NE(view, nullptr);
+  auto shows = [view](const std::string& url) {
+    return test_support::PumpMessagesUntil(
+        [&] { return view->GetWebPage() != nullptr && view->GetWebPage()->GetUrl() == url; }, 15000);
+  };
+  EXPECT_TRUE(shows(ad));
   for (std::uint32_t kind : {1u, 2u, 3u, 7u}) {
     // The page went elsewhere meanwhile (a link in it, say).
     ASSERT_TRUE(frame_->m_AdView.Navigate("about:blank"));
+    ASSERT_TRUE(shows("about:blank")) << "kind " << kind;
     Receive(RMSG_WEB_URL, UrlBody(kind, "https://other.example/"));
-    EXPECT_EQ(page->GetUrl(), ad) << "kind " << kind;
+    EXPECT_TRUE(shows(ad)) << "kind " << kind;
   }
+}
+
+TEST(ProtocolOnDisplay, EveryWebAddressMessageNavigatesTheAdPageAgain) {
+  test_support::ExpectPassOnVirtualDisplay("ProtocolTest.DISABLED_EveryWebAddressMessageNavigatesTheAdPageAgain",
+                                           1280, 1024, {test_support::kWebEngineSanitizers});
 }
 
 TEST_F(ProtocolTest, ASpokenEmotePlaysThePhrasesVoiceAndNoOtherKindDoes) {
