@@ -104,8 +104,10 @@ TEST_P(RunEndings, TheTerminalSaysWhyTheSessionEnded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, RunEndings,
+    // The countdown's room names no advertisement page: the program's leak check at its end is
+    // kept in the sanitizer build, which cannot check a process that loaded the web engine.
     ::testing::Values(Ending{"StartCountdown",
-                             {"--countdown", "3", "--ready-delay", "100"},
+                             {"--countdown", "3", "--ready-delay", "100", "--web-url", "0=about:blank"},
                              "the start countdown ran out: nobody pressed the start button"},
                       Ending{"ServerClosesTheConnection",
                              {"--alone", "--script", "CLOSE_SCRIPT"},

@@ -51,8 +51,6 @@ gboolean RefuseCredentials(WebKitWebView*, WebKitAuthenticationRequest* request,
   return TRUE;
 }
 
-gboolean Refuse(WebKitWebView*, gpointer) { return TRUE; }
-
 gboolean RefusePrint(WebKitWebView*, WebKitPrintOperation*, gpointer) { return TRUE; }
 
 }  // namespace
@@ -72,7 +70,6 @@ GtkWebPage* GtkWebPage::Create(WebKitWebContext* context, unsigned long parent, 
                                             "user-content-manager", content, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
-  if (view == nullptr) return nullptr;
   GtkWidget* plug = gtk_plug_new(static_cast<Window>(parent));
   gtk_container_add(GTK_CONTAINER(plug), view);
   auto* page = new GtkWebPage(plug, WEBKIT_WEB_VIEW(view), sink);
@@ -105,7 +102,6 @@ void GtkWebPage::Connect() {
   g_signal_connect(view_, "permission-request", G_CALLBACK(RefusePermission), nullptr);
   g_signal_connect(view_, "run-file-chooser", G_CALLBACK(RefuseFileChooser), nullptr);
   g_signal_connect(view_, "authenticate", G_CALLBACK(RefuseCredentials), nullptr);
-  g_signal_connect(view_, "enter-fullscreen", G_CALLBACK(Refuse), nullptr);
   g_signal_connect(view_, "print", G_CALLBACK(RefusePrint), nullptr);
   // The plug goes with its parent window when the program destroys that first.
   g_signal_connect(plug_, "destroy", G_CALLBACK(OnPlugDestroyed), this);

@@ -15,7 +15,6 @@ namespace platform {
 
 class GtkWebPage final : public WebEnginePage {
  public:
-  // Null when the view cannot be made.
   static GtkWebPage* Create(WebKitWebContext* context, unsigned long parent, WebEnginePageSink* sink);
 
   void Release() override;
