@@ -1,8 +1,6 @@
 // Helpers of the window layer tests: a procedure that records what it receives, a class
 // registered once, a fake clock, and a timed wait for messages.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
