@@ -590,6 +590,24 @@ TEST_F(WebViewOnDisplay, DISABLED_WithoutScrollBarsThePageShowsNone) {
   EXPECT_TRUE(ShowsAt(kViewWidth - 4, 60, kRed, &seen)) << std::hex << seen << ": a scroll bar";
 }
 
+TEST_F(WebViewOnDisplay, DISABLED_WithoutTheModuleTheViewStaysBlankWithOneLogLine) {
+  file_test::LogCapture log;
+  test_support::TempDir empty;
+  ASSERT_EQ(SetWorkPath(empty.path().c_str()), 1);
+  WebView* view = MakeView();
+  ASSERT_NE(view, nullptr);
+  for (const char* path : {"/a", "/b"}) {
+    EXPECT_EQ(view->Navigate(server_.Url(path).c_str()), INET_E_UNKNOWN_PROTOCOL) << path;
+  }
+  EXPECT_EQ(view->GetWebPage(), nullptr);
+  EXPECT_NE(view->GetBrowser(), nullptr);
+  EXPECT_EQ(server_.Requests(), 0);
+  const std::string text = log.Text();
+  const std::size_t first = text.find("Can't load web engine");
+  EXPECT_NE(first, std::string::npos) << text;
+  EXPECT_EQ(text.find("Can't load web engine", first + 1), std::string::npos) << text;
+}
+
 TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
   file_test::LogCapture log;
   server_.Set("/file", {"application/octet-stream", std::string(4096, 'x')});
@@ -649,5 +667,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "ACrashedWebProcessLeavesABlankViewAndTheNextNavigationStartsANewOne",
                       "WritesLoadsClearsAndScrollsTheEnginesPage", "StepsThroughItsHistory",
                       "SilentPagesShowNoDialogsAndOfflineViewsGoNowhere", "WithoutScrollBarsThePageShowsNone",
+                      "WithoutTheModuleTheViewStaysBlankWithOneLogLine",
                       "DownloadsAndBadCertificatesAreRefused"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
