@@ -198,10 +198,15 @@ void uiUserList::WriteCells(const UserRecord& record) {
 }
 
 bool uiUserList::UpdateUser(std::uint32_t low, std::uint32_t high) {
-  std::lock_guard<std::recursive_mutex> guard(lock_);
-  UserRecord* record = FindLocked(Key(low, high));
-  if (record == nullptr) return false;
-  WriteCells(*record);
+  {
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    UserRecord* record = FindLocked(Key(low, high));
+    if (record == nullptr) return false;
+    WriteCells(*record);
+  }
+  // Cells hold text only: the row rewritten for a record that came again (the wealth after a
+  // game) shows once the list is drawn anew.
+  Invalidate(nullptr, nullptr, true);
   return true;
 }
 

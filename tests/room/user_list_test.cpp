@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -350,6 +351,26 @@ TEST_F(UserListTest, AStatusIsStoredAndTheRowRewritten) {
   EXPECT_TRUE(list_->SetUserStatus(5, 0, 2));
   EXPECT_EQ(record->status, 2);
   EXPECT_EQ(Cells(record)[6], "8");
+}
+
+TEST_F(UserListTest, ARecordThatComesAgainIsDrawnAnew) {
+  UserRecord* record = Enter(5, 0, Player("p"));
+  root_->Render();
+  painter_.invalidated.clear();
+  record->user.wealth = 12000;
+  ASSERT_TRUE(list_->UpdateUser(5, 0));
+  EXPECT_EQ(Cells(record)[2], "12000");
+  root_->Render();
+  RECT covered = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+  for (const RECT& r : painter_.invalidated) {
+    covered = {std::min(covered.left, r.left), std::min(covered.top, r.top), std::max(covered.right, r.right),
+               std::max(covered.bottom, r.bottom)};
+  }
+  const int x = List()->GetAbsX(), y = List()->GetAbsY();
+  EXPECT_LE(covered.left, x);
+  EXPECT_LE(covered.top, y + kHeaderH);
+  EXPECT_GE(covered.right, x + List()->GetWidth());
+  EXPECT_GE(covered.bottom, y + kHeaderH + 18);
 }
 
 TEST_F(UserListTest, RemovingAPlayerDeletesHisRowAndRecyclesAnEmptyRecord) {
