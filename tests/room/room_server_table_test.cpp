@@ -177,6 +177,36 @@ TEST(RoomServerTable, AfterEachSettlementEverySeatedPlayersRecordComesAgainWithT
   EXPECT_EQ(ends, 5);
 }
 
+// A game that the player's own action ends is settled once: the clock of that turn, still
+// running, must not end the game a second time before the player starts the next one.
+TEST(RoomServerTable, AGameEndedByThePlayersActionIsSettledOnce) {
+  const std::string turn = "turn of seat ";
+  bool tried = false;
+  for (std::uint64_t seed = 1; seed <= 40 && !tried; ++seed) {
+    RecordingLink link;
+    TableOptions options = FastTable(seed);
+    options.rules.turnSeconds = 1;
+    RoomTable table(&link, options, Own());
+    table.Start();
+    Play(table, link, 1);
+    // A game whose last turn was the player's.
+    const std::size_t last = link.Reports().rfind(turn, link.Reports().find(": winner seat"));
+    if (last == std::string::npos || link.Reports()[last + turn.size()] != '0') continue;
+    tried = true;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    // Past that turn's clock (its seconds and one more), the player not yet ready.
+    std::this_thread::sleep_for(2500ms);
+    const std::string reports = link.Reports();
+    std::size_t settled = 0;
+    for (std::size_t at = reports.find(": winner seat"); at != std::string::npos;
+         at = reports.find(": winner seat", at + 1)) {
+      ++settled;
+    }
+    EXPECT_EQ(settled, 1u) << reports;
+  }
+  EXPECT_TRUE(tried) << "no game ended on the player's own action";
+}
+
 // The client ends itself when its start countdown runs out; the server says so when the
 // player leaves then, and only then.
 TEST(RoomServerTable, SaysWhenThePlayerLeavesAsTheStartCountdownRunsOut) {

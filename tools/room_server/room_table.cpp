@@ -163,11 +163,13 @@ void RoomTable::Flush() {
 }
 
 void RoomTable::ScheduleTurn() {
+  // The clock of the turn before lapses, also when this action ended the game: else it would
+  // end it again.
+  const int serial = ++turnSerial_;
   if (!game_.running()) {
     Settle();
     return;
   }
-  int serial = ++turnSerial_;
   link_->Report("game " + std::to_string(games_) + ": turn of seat " + std::to_string(game_.turn()) + ", actions " +
                 std::to_string(game_.AllowedActions(game_.turn())));
   if (seats_[game_.turn()]->computer) {
