@@ -82,12 +82,10 @@ void ChatInput(Raster& r, int) {
   const double w = r.width(), h = r.height();
   r.FillRect(0, 0, r.width(), r.height(), kNavy);
   r.FillRoundRectGradient(3, 3, w - 6, h - 6, 4, kNavyLight, kNavy);
-  // The card game puts the input line at (15, 27) and the send button at (183, 23).
+  // The card game puts the input line at (15, 27) and the send button at (183, 23); the
+  // quick-phrase bar covers the band above the line, so nothing is drawn there.
   r.FillRoundRect(12, 24, 160, 19, 3, Rgb(0, 0, 0, 90));
   r.FillRoundRect(13, 25, 158, 17, 3, kPaper);
-  r.FillEllipse(20, 12, 6, 4.2, Fade(kGold, 0.9));
-  r.FillPolygon({{17, 14}, {15, 18}, {21, 15}}, Fade(kGold, 0.9));
-  DrawLabel(r, 30, 4, 40, 16, "聊天", 12, "CHAT", 1.0, Fade(kWhite, 0.85));
 }
 
 void TitleLeft(Raster& r, int) {
