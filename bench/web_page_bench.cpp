@@ -24,7 +24,7 @@
 
 #include "bench/program_run.h"
 #include "tests/engine/image_fixtures.h"
-#include "tests/support/local_http_server.h"
+#include "tools/loopback_http/loopback_http_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/virtual_display.h"
 
@@ -45,7 +45,7 @@ std::string Picture() {
   return std::string(png.begin(), png.end());
 }
 
-void ServePage(test_support::LocalHttpServer& server) {
+void ServePage(loopback_http::LoopbackHttpServer& server) {
   server.Set("/page.png", {"image/png", Picture()});
   server.Set("/page.css", {"text/css", "body { margin: 0; background: #f4f0e6; font: 14px sans-serif; }"});
   server.Set("/page", {"text/html",
@@ -78,7 +78,7 @@ double Median(std::vector<double> values) {
 
 void BM_FirstPageVsBareEngine(benchmark::State& state) {
   test_support::VirtualDisplay display(800, 600);
-  test_support::LocalHttpServer server;
+  loopback_http::LoopbackHttpServer server;
   if (!display.ok() || !server.ok()) {
     state.SkipWithError("Xvfb or the page server did not start");
     return;

@@ -27,7 +27,7 @@
 #include "tests/engine/image_fixtures.h"
 #include "tests/support/child_process.h"
 #include "tests/support/display_child.h"
-#include "tests/support/local_http_server.h"
+#include "tools/loopback_http/loopback_http_server.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/sanitizer_env.h"
 #include "tests/support/temp_dir.h"
@@ -239,7 +239,7 @@ class WebViewOnDisplay : public ::testing::Test {
     return view;
   }
 
-  test_support::LocalHttpServer server_;
+  loopback_http::LoopbackHttpServer server_;
   HWND host_ = nullptr;
   Sink sink_;
 };

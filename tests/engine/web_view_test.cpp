@@ -9,7 +9,7 @@
 #include "engine/surface.h"
 #include "platform/clock.h"
 #include "tests/engine/file_test_log.h"
-#include "tests/support/local_http_server.h"
+#include "tools/loopback_http/loopback_http_server.h"
 
 using namespace platform;
 
@@ -217,7 +217,7 @@ TEST_F(WebViewTest, ARightClickPostsTheContextMenuMessageToTheHost) {
 TEST_F(WebViewTest, WithoutADisplayAWebAddressLeavesTheViewBlankWithOneLogLine) {
   // These tests run offscreen: the web engine has no X display to show pages on.
   file_test::LogCapture log;
-  test_support::LocalHttpServer server;
+  loopback_http::LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
   server.Set("/ad", {"text/html", "<font color=\"#ff0000\">ADVERT</font>"});
   ASSERT_EQ(CreateWebView(host_, &sink_, nullptr), 1);

@@ -10,7 +10,7 @@
 #include "engine/web_view.h"
 #include "platform/html/html_view.h"
 #include "tests/support/display_child.h"
-#include "tests/support/local_http_server.h"
+#include "tools/loopback_http/loopback_http_server.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/pump_messages.h"
 #include "tests/support/sanitizer_env.h"
@@ -132,7 +132,7 @@ TEST_F(AdWebViewTest, NavigatesOnlyToAcceptedAddressesAndKeepsThePageOtherwise) 
 // Run on a virtual display by the test below: the page of a local server in the window.
 TEST_F(AdWebViewTest, DISABLED_ShowsTheServersPageInItsWindow) {
   ASSERT_EQ(SetWorkPath((test_support::ProgramDir() + "/").c_str()), 1);
-  test_support::LocalHttpServer server;
+  loopback_http::LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
   server.Set("/ad", {"text/html", "<body style=\"background:#ff0000\">ad</body>"});
   AdWebView ad;

@@ -16,7 +16,7 @@
 #include "room/frame/user_list.h"
 #include "tests/room/game_frame_net_fixture.h"
 #include "tests/support/display_child.h"
-#include "tests/support/local_http_server.h"
+#include "tools/loopback_http/loopback_http_server.h"
 #include "tests/support/program_modules.h"
 #include "tests/support/pump_messages.h"
 #include "tests/support/sanitizer_env.h"
@@ -670,9 +670,9 @@ TEST_F(ProtocolTest, WebAddressesAreKeptOnlyWhenAcceptedAndEnableTheirButtons) {
 // Run on a virtual display by the test below: the advertisement page is the web engine's.
 TEST_F(ProtocolTest, DISABLED_EveryWebAddressMessageNavigatesTheAdPageAgain) {
   std::filesystem::create_symlink(test_support::ProgramDir() + "/WebEngine.so", work_.File("WebEngine.so"));
-  test_support::LocalHttpServer server;
+  loopback_http::LoopbackHttpServer server;
   ASSERT_TRUE(server.ok());
-  test_support::HttpAnswer answer;
+  loopback_http::HttpAnswer answer;
   answer.body = "<p>ad</p>";
   server.Set("/ad", answer);
   const std::string ad = server.Url("/ad");

@@ -1,16 +1,16 @@
-// A tiny HTTP server on 127.0.0.1 for tests of web pages: each connection on a thread of its
-// own (a browser opens several at once and may leave one idle), fixed answers by path. It never
-// talks to any other address and stops with the object.
+// A tiny HTTP server on 127.0.0.1 with fixed answers by path: each connection on a thread of
+// its own (a browser opens several at once and may leave one idle). It never listens on any
+// other address and stops with the object.
 #pragma once
 #include <atomic>
-#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace test_support {
+namespace loopback_http {
 
 struct HttpAnswer {
   std::string contentType = "text/html";
@@ -19,12 +19,13 @@ struct HttpAnswer {
   std::string location = {};  // set: a redirection there
 };
 
-class LocalHttpServer {
+class LoopbackHttpServer {
  public:
-  LocalHttpServer();
-  ~LocalHttpServer();
-  LocalHttpServer(const LocalHttpServer&) = delete;
-  LocalHttpServer& operator=(const LocalHttpServer&) = delete;
+  LoopbackHttpServer();
+  // Stops listening and waits for the connections under way.
+  ~LoopbackHttpServer();
+  LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+  LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
 
   // False when no port could be had.
   bool ok() const { return listener_ >= 0; }
@@ -36,8 +37,14 @@ class LocalHttpServer {
   int Requests(const std::string& path) const;
 
  private:
+  struct Connection {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+
   void Run();
   void Serve(int connection);
+  void JoinFinished();
 
   int listener_ = -1;
   int port_ = 0;
@@ -47,7 +54,7 @@ class LocalHttpServer {
   std::map<std::string, HttpAnswer> answers_;
   std::map<std::string, int> requested_;
   std::thread thread_;
-  std::vector<std::thread> connections_;  // joined at the stop
+  std::vector<Connection> connections_;  // the accepting thread's
 };
 
-}  // namespace test_support
+}  // namespace loopback_http
