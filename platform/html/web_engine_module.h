@@ -15,7 +15,7 @@
 namespace platform {
 
 // The interface version WebEngineInterface answers to.
-inline constexpr std::uint32_t WEB_ENGINE_INTERFACE_VERSION = 1;
+inline constexpr std::uint32_t WEB_ENGINE_INTERFACE_VERSION = 2;
 
 // What a navigation is, for WebEnginePageSink::OnNavigation.
 enum class WebNavigationKind {
@@ -79,6 +79,9 @@ class WebEnginePage {
   virtual void SetSilent(bool silent) = 0;
   // 10: without scroll bars the page still scrolls by the wheel and by script.
   virtual void SetScrollBars(bool on) = 0;
+  // 11: the page takes the keyboard (focused) or gives it back to the parent window: keys go
+  // to the page while it has it, and to the parent window at all other times.
+  virtual void SetFocus(bool focused) = 0;
 
  protected:
   ~WebEnginePage() = default;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/html/web_engine/plug_focus.h"
+
 namespace platform {
 namespace {
 
@@ -76,6 +78,7 @@ GtkWebPage* GtkWebPage::Create(WebKitWebContext* context, unsigned long parent, 
   page->Connect();
   // Realised and embedded, but unmapped until the program places it.
   gtk_widget_show_all(plug);
+  EmbedPlug(plug);
   return page;
 }
 
@@ -251,6 +254,15 @@ void GtkWebPage::SetScrollBars(bool on) {
   noScrollBars_ = webkit_user_style_sheet_new(kNoScrollBarsStyle, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                               WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
   webkit_user_content_manager_add_style_sheet(content, noScrollBars_);
+}
+
+void GtkWebPage::SetFocus(bool focused) {
+  if (plug_ == nullptr) return;
+  if (focused) {
+    FocusPlug(plug_);
+  } else {
+    UnfocusPlug(plug_);
+  }
 }
 
 WebNavigationAnswer GtkWebPage::AskSink(WebKitNavigationPolicyDecision* decision, WebNavigationKind kind) {

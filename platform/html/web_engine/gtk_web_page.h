@@ -28,6 +28,7 @@ class GtkWebPage final : public WebEnginePage {
   void Stop() override;
   void SetSilent(bool silent) override;
   void SetScrollBars(bool on) override;
+  void SetFocus(bool focused) override;
 
   // The page a download started from: it is refused there.
   static GtkWebPage* OfView(WebKitWebView* view);
