@@ -250,20 +250,22 @@ void WebPage::OnDocSize(int width, int height) {
   docHeight_ = height;
 }
 
-// A press in the page tells the windows above it, as a press in a child window of ours does.
+// A press in the page tells the windows above it, as a press in a child window of ours does,
+// and gives the page the keyboard focus, as the press into a browser control does.
 void WebPage::OnButtonDown(int button, int x, int y) {
   if (child_ == nullptr) return;
   POINT screen{x, y};
   ClientToScreen(child_, &screen);
   for (HWND w = child_; (GetWindowLongPtr(w, GWL_STYLE) & WS_CHILD) != 0;) {
     HWND parent = GetParent(w);
-    if (parent == nullptr) return;
+    if (parent == nullptr) break;
     POINT p = screen;
     ScreenToClient(parent, &p);
     PostMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(ButtonDownMessage(button), 0),
                 MAKELPARAM(static_cast<unsigned>(p.x), static_cast<unsigned>(p.y)));
     w = parent;
   }
+  Queue(Event{.kind = Event::Kind::kFocus});
 }
 
 void WebPage::OnContextMenu(int x, int y) {
@@ -305,6 +307,9 @@ void WebPage::Deliver() {
       }
       case Event::Kind::kProblem:
         listener_->OnPageProblem(event.problem);
+        break;
+      case Event::Kind::kFocus:
+        if (child_ != nullptr) SetFocus(child_);
         break;
     }
   }
@@ -367,6 +372,13 @@ LRESULT WebPage::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOVE:
     case WM_SIZE:
       Place();
+      return 0;
+    // The page has the keys exactly while its child window has the focus: a press elsewhere in
+    // our window (the root takes the focus at every press) or our window losing the focus to
+    // another program's takes them from it.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      if (page_ != nullptr) page_->SetFocus(message == WM_SETFOCUS);
       return 0;
     case WM_DESTROY:
       // The engine's window is a child of our top-level X window: it goes first.

@@ -79,7 +79,7 @@ class WebPage final : private WebEnginePageSink {
 
  private:
   struct Event {
-    enum class Kind { kNavigation, kLoad, kProgress, kContextMenu, kProblem } kind;
+    enum class Kind { kNavigation, kLoad, kProgress, kContextMenu, kProblem, kFocus } kind;
     std::uint32_t id = 0;
     std::string url = {};  // GBK
     WebLoadEvent load = WebLoadEvent::kStarted;

@@ -23,6 +23,7 @@
 
 #include "engine/runtime.h"
 #include "engine/web_view.h"
+#include "platform/window/native_window.h"
 #include "tests/engine/file_test_log.h"
 #include "tests/engine/image_fixtures.h"
 #include "tests/support/child_process.h"
@@ -149,7 +150,9 @@ std::vector<HostMessage>& HostMessages() {
   return messages;
 }
 LRESULT HostProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_APP || message == WM_CONTEXTMENU || message == WM_PARENTNOTIFY) {
+  // A press takes the keyboard, as the framework window's does.
+  if (message == WM_LBUTTONDOWN) SetFocus(hwnd);
+  if (message == WM_APP || message == WM_CONTEXTMENU || message == WM_PARENTNOTIFY || message == WM_CHAR) {
     HostMessages().push_back({message, wParam, lParam});
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
@@ -160,6 +163,14 @@ const char* HostClass() {
     return RegisterClassEx(&wc);
   }();
   return registered ? "WebTestHost" : "";
+}
+// The characters the host window was given.
+std::string HostTyped() {
+  std::string typed;
+  for (const HostMessage& m : HostMessages()) {
+    if (m.message == WM_CHAR) typed += static_cast<char>(m.wParam);
+  }
+  return typed;
 }
 bool HostGot(UINT message, WPARAM wParam) {
   for (const HostMessage& m : HostMessages()) {
@@ -645,6 +656,77 @@ TEST_F(WebViewOnDisplay, DISABLED_DownloadsAndBadCertificatesAreRefused) {
   done = true;
   server.join();
 }
+
+TEST_F(WebViewOnDisplay, DISABLED_APageClickedIntoHasTheKeysUntilAPressElsewhereOrAnotherWindowTakesThem) {
+  // The field sends its value at each change; the page's window tells when it gets and loses
+  // the focus, counted.
+  server_.Set("/form", {"text/html",
+                        "<body style=\"margin:0;background:#fff\">"
+                        "<input style=\"position:absolute;left:10px;top:10px;width:200px;height:30px\" "
+                        "oninput=\"fetch('/typed?v=' + encodeURIComponent(this.value))\">"
+                        "<script>let n = 0;"
+                        "addEventListener('focus', () => fetch('/focus?' + ++n));"
+                        "addEventListener('blur', () => fetch('/blur?' + ++n));</script></body>"});
+  WebView* view = MakeViewShowing("/form");
+  ASSERT_NE(view, nullptr);
+  HWND page = view->GetWebPage()->GetWindow();
+  const std::string display = std::getenv("SH_DISPLAY");
+  // SDL takes the pointer's place from its moves, and a jump out of the page shows it none: the
+  // last pixel of the way is a move of its own.
+  auto pointTo = [&](int x, int y) {
+    test_support::Xdotool(display, {"mousemove", std::to_string(x - 1), std::to_string(y - 1)});
+    RunFor(100ms);
+    test_support::Xdotool(display, {"mousemove_relative", "1", "1"});
+    RunFor(100ms);
+  };
+  auto click = [&] { test_support::Xdotool(display, {"click", "1"}); };
+  auto type = [&](const char* text) { test_support::Xdotool(display, {"type", "--delay", "30", text}); };
+  const POINT field{kViewX + 60, kViewY + 25};
+  const POINT beside{kViewX + kViewWidth + 40, kViewY + 150};  // the host window, outside the view
+
+  // Clicked into, the page has the keys wherever the pointer is; the host gets none of them.
+  pointTo(field.x, field.y);
+  click();
+  ASSERT_TRUE(RunUntil([&] { return GetFocus() == page && server_.Requests("/focus?1") == 1; }));
+  pointTo(beside.x, beside.y);
+  HostMessages().clear();
+  type("abc");
+  EXPECT_TRUE(RunUntil([&] { return server_.Requests("/typed?v=abc") == 1; }));
+  RunFor(300ms);
+  EXPECT_EQ(HostTyped(), "");
+
+  // A press on the host window takes them back, even for keys typed over the page.
+  click();
+  ASSERT_TRUE(RunUntil([&] { return GetFocus() == host_ && server_.Requests("/blur?2") == 1; }));
+  const int requests = server_.Requests();
+  type("xy");
+  ASSERT_TRUE(RunUntil([&] { return HostTyped() == "xy"; })) << HostTyped();
+  pointTo(field.x, field.y);
+  type("z");
+  EXPECT_TRUE(RunUntil([&] { return HostTyped() == "xyz"; })) << HostTyped();
+  RunFor(300ms);
+  EXPECT_EQ(server_.Requests(), requests);
+
+  // Clicked into again, then another window takes the focus (as a window manager gives it):
+  // the page loses it too, and keys go to the host once its window has the focus again.
+  HWND other = CreateWindowEx(0, HostClass(), "other", WS_POPUP | WS_VISIBLE, 300, 250, 80, 40, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  click();
+  ASSERT_TRUE(RunUntil([&] { return GetFocus() == page && server_.Requests("/focus?3") == 1; }));
+  NativeWindow native;
+  ASSERT_TRUE(GetNativeWindow(other, &native));
+  test_support::Xdotool(display, {"windowfocus", "--sync", std::to_string(native.window)});
+  EXPECT_TRUE(RunUntil([&] { return server_.Requests("/blur?4") == 1; }));
+  ASSERT_TRUE(GetNativeWindow(host_, &native));
+  test_support::Xdotool(display, {"windowfocus", "--sync", std::to_string(native.window)});
+  ASSERT_TRUE(RunUntil([&] { return GetFocus() == host_; }));
+  HostMessages().clear();
+  type("w");
+  EXPECT_TRUE(RunUntil([&] { return HostTyped() == "w"; })) << HostTyped();
+  EXPECT_EQ(server_.Requests("/typed?v=abcw"), 0);
+  DestroyWindow(other);
+}
 }  // namespace
 
 // ---- the cases above, each on a virtual display ----
@@ -668,5 +750,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "WritesLoadsClearsAndScrollsTheEnginesPage", "StepsThroughItsHistory",
                       "SilentPagesShowNoDialogsAndOfflineViewsGoNowhere", "WithoutScrollBarsThePageShowsNone",
                       "WithoutTheModuleTheViewStaysBlankWithOneLogLine",
-                      "DownloadsAndBadCertificatesAreRefused"),
+                      "DownloadsAndBadCertificatesAreRefused",
+                      "APageClickedIntoHasTheKeysUntilAPressElsewhereOrAnotherWindowTakesThem"),
     [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
