@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -50,9 +51,26 @@ class RunScript : public ::testing::Test {
     EXPECT_TRUE(fs::is_empty(tmp_.path()))
         << "left in the temporary folder: " << fs::directory_iterator(tmp_.path())->path();
     std::smatch display;
-    ASSERT_TRUE(std::regex_search(run.output, display, std::regex(R"(virtual X server \(:(\d+)\))"))) << run.output;
-    EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display[1].str())) << "the virtual display's socket";
-    EXPECT_FALSE(fs::exists("/tmp/.X" + display[1].str() + "-lock")) << "the virtual display's lock";
+    ASSERT_TRUE(
+        std::regex_search(run.output, display, std::regex(R"(virtual X server \(:(\d+), process (\d+)\))")))
+        << run.output;
+    const pid_t xserver = std::stoi(display[2].str());
+    EXPECT_EQ(kill(xserver, 0), -1) << "the virtual X server is left";
+    // A test running beside this one may start its own X server on the number ours freed: then
+    // the socket and lock are its, and the lock names it.
+    const std::string lock = "/tmp/.X" + display[1].str() + "-lock";
+    if (LockHolder(lock) == xserver || !fs::exists(lock)) {
+      EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display[1].str())) << "the virtual display's socket";
+      EXPECT_FALSE(fs::exists(lock)) << "the virtual display's lock";
+    }
+  }
+
+  // The process an X server's lock file names (it holds the number as text), or 0.
+  static pid_t LockHolder(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = 0;
+    in >> pid;
+    return static_cast<pid_t>(pid);
   }
 
   test_support::TempDir tmp_;
