@@ -41,6 +41,9 @@ void FreeAllPools() {
 class DigitNumberTest : public resource_test::ResourceTest {
  protected:
   void SetUp() override {
+    // The pools outlive every number by design: a table test before this one may have left
+    // digits of its own images in them.
+    FreeAllPools();
     ResourceTest::SetUp();
     if (HasFatalFailure()) return;
     work_.Write("sheet.bmp", test_support::SolidBmp(40, 4, 0x40, 0x80, 0xC0));
