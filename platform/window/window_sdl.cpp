@@ -460,7 +460,10 @@ bool SdlCreate(Window& w) {
 bool WaitsOnDisplay() { return g_displayWait.load() != nullptr; }
 
 void SdlDestroy(Window& w) {
-  if (Mouse().dragging == w.handle) EndDrag(Mouse());
+  MouseState& m = Mouse();
+  if (m.dragging == w.handle) EndDrag(m);
+  // The cursor is over no window that is gone; X tells SDL again if another of ours is under it.
+  if (m.inside && PtInRect(w.rect, TrackedCursor())) m.inside = false;
   std::lock_guard<std::mutex> sdlLock(SdlLock());
   ForgetXPresent(w);
   SDL_DestroyWindow(w.sdl);

@@ -220,6 +220,23 @@ TEST_F(SdlWindowTest, ChildRectanglesAndWindowFromPoint) {
   EXPECT_EQ(WindowFromPoint(cursor), nullptr);
 }
 
+TEST_F(SdlWindowTest, AWindowDestroyedUnderTheCursorLeavesItOverNone) {
+  HWND gone = CreateWindowEx(0, window_test::TestClass(), "gone", WS_POPUP | WS_VISIBLE, 200, 100, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+  Motion(gone, 20, 20);
+  DrainQueue();
+  DestroyWindow(gone);
+  // A window made at the same place later: no enter from the display says the cursor is over it.
+  HWND later = MakeTopLevel(200, 100, 300, 200);
+  DrainQueue();
+  POINT cursor{};
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(WindowFromPoint(cursor), nullptr);
+  Motion(later, 20, 20);
+  DrainQueue();
+  EXPECT_EQ(WindowFromPoint(POINT{220, 120}), later);
+}
+
 TEST_F(SdlWindowTest, MouseMessagesWithKeyFlagsParentNotifyAndCapture) {
   HWND top = MakeTopLevel(50, 60, 300, 200);
   HWND child = MakeChild(top, 10, 20, 100, 50);
