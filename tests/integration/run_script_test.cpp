@@ -4,6 +4,9 @@
 // countdown or the server ends the session, the terminal says why. --help answers at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -56,13 +59,12 @@ class RunScript : public ::testing::Test {
         << run.output;
     const pid_t xserver = std::stoi(display[2].str());
     EXPECT_EQ(kill(xserver, 0), -1) << "the virtual X server is left";
-    // A test running beside this one may start its own X server on the number ours freed: then
-    // the socket and lock are its, and the lock names it.
-    const std::string lock = "/tmp/.X" + display[1].str() + "-lock";
-    if (LockHolder(lock) == xserver || !fs::exists(lock)) {
-      EXPECT_FALSE(fs::exists("/tmp/.X11-unix/X" + display[1].str())) << "the virtual display's socket";
-      EXPECT_FALSE(fs::exists(lock)) << "the virtual display's lock";
-    }
+    // A test running beside this one may start its own X server on the number ours freed: its
+    // socket answers and its lock names it. A socket nobody answers on was left behind.
+    const std::string socket = "/tmp/.X11-unix/X" + display[1].str();
+    const pid_t holder = LockHolder("/tmp/.X" + display[1].str() + "-lock");
+    EXPECT_TRUE(!fs::exists(socket) || Answers(socket)) << "the virtual display's socket; its lock names " << holder;
+    EXPECT_NE(holder, xserver) << "the virtual display's lock";
   }
 
   // The process an X server's lock file names (it holds the number as text), or 0.
@@ -71,6 +73,16 @@ class RunScript : public ::testing::Test {
     long pid = 0;
     in >> pid;
     return static_cast<pid_t>(pid);
+  }
+
+  static bool Answers(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return answers;
   }
 
   test_support::TempDir tmp_;
