@@ -194,7 +194,8 @@ class uiRoot : public GUI, public GUIRootLink {
   GUI* hoverCtrl_ = nullptr;
   GUI* buttonCtrls_[3] = {};
   std::atomic<std::uint32_t> frameCount_ = 0;
-  std::uint32_t inputBlocked_ = 0;
+  // Written by every frame, on the loop's thread in window-thread mode; read from any thread.
+  std::atomic<std::uint32_t> inputBlocked_ = 0;
   std::uint32_t muted_ = 0;
   platform::HCURSOR defaultCursor_ = nullptr;
   GUIMouseMessage curMsg_ = {};
