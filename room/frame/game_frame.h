@@ -121,8 +121,8 @@ class GameFrame : public GUI, public NetClient, public FrameServices {
   int FindSeatByUserId(std::uint32_t a, std::uint32_t b) const;
   // Empties every seat; the player count follows.
   void ClearSeatRecords();
-  // The player count := the occupied seats; what empties seats or changes their number ends
-  // with it, an entry or a leave moves the count by one.
+  // The player count := the occupied seats; what fills or empties seats or changes their
+  // number ends with it, a leave moves the count by one.
   void CountPlayers();
 
   // ---- window state (game_frame_layout.cpp) ----

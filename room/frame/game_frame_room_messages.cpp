@@ -120,16 +120,16 @@ void EnterOwn(GameFrame& frame, const UserInfo& user, bool watching) {
   ChooseVoiceSet(frame);
 }
 
-// A seated player's entry: a free seat in range becomes occupied and counts; the same player
-// entering again only updates the seat. The player count is the number of occupied seats,
-// not of seated entries: a repeated entry or one outside the table would take it past the
-// seats.
+// A seated player's entry: a free seat in range becomes occupied; the same player entering
+// again only updates the seat. The player count is the number of occupied seats, not of
+// seated entries: a repeated entry, one outside the table or one of no user id over an
+// occupied seat would take it past the seats.
 void EnterSeat(GameFrame& frame, const UserInfo& user, bool own) {
   if (user.seat < 0 || user.seat >= frame.m_nSeatCount || frame.m_pSeatRecords == nullptr) return;
   SeatRecord& record = frame.m_pSeatRecords[user.seat];
   bool wasFree = record.userId == 0;
   record.Fill(user);
-  if (wasFree && record.userId != 0) ++frame.m_nPlayerCount;
+  frame.CountPlayers();
   if (frame.m_pGameView == nullptr) return;
   if (wasFree) {
     frame.m_pGameView->OnPlayerEnter(record, own ? 1 : 0);

@@ -554,6 +554,11 @@ TEST_F(ProtocolTest, ThePlayerCountIsTheOccupiedSeatsWhateverEmptiesThem) {
   EXPECT_EQ(frame_->m_nPlayerCount, 2u) << "seats 2 and 3 are no longer the table's";
   frame_->SetSeatCount(4);
   EXPECT_EQ(frame_->m_nPlayerCount, 4u);
+  // An entry without a user id over an occupied seat leaves it free; entering it again counts once.
+  Receive(RMSG_PLAYER_ENTER, UserBody(0, 0, "", 0, 0));
+  EXPECT_EQ(frame_->m_nPlayerCount, 3u) << "an entry of no one empties the seat";
+  Receive(RMSG_PLAYER_ENTER, UserBody(0, 13, "p", 0, 0));
+  EXPECT_EQ(frame_->m_nPlayerCount, 4u);
   Receive(RMSG_PLAYER_LEAVE, IdBody(72, kOwnIdHigh, kOwnIdLow));
   EXPECT_EQ(frame_->m_nPlayerCount, 0u) << "the own leave empties every seat";
 }
